@@ -1,0 +1,16 @@
+# Installation settings: everything a deployment may want to change at build time,
+# in one place. Pass -DNAME=value to cmake to override; README lists them.
+
+set(TABLO_INITIAL_PASSWORD "5730" CACHE STRING
+    "Access password in force while filesetting.ini holds no [passwd] passwd")
+set(TABLO_WEATHER_FEED_BASE "http://informer.gismeteo.ru/xml/" CACHE STRING
+    "Base URL of the weather feed's XML folder; the city code and .xml are appended")
+set(TABLO_WEATHER_ATTRIBUTION "Прогноз погоды: Gismeteo" CACHE STRING
+    "Caption under the forecasts naming the weather service")
+set(TABLO_SITE_ADDRESS "https://tablo-kiosk.example/" CACHE STRING
+    "Supplier's web address: default of [site] site")
+set(TABLO_SUPPLIER_CAPTION "tablo-kiosk.example" CACHE STRING
+    "Caption on the date panel naming the supplier's web site")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/installationsettings.h.in
+    ${CMAKE_BINARY_DIR}/generated/installationsettings.h @ONLY)

@@ -1,0 +1,6 @@
+#include "BrowserChrom.h"
+
+TFormBrowser::TFormBrowser(QWidget *parent)
+    : PlaceholderWindow(QStringLiteral("Веб-страница"), parent)
+{
+}

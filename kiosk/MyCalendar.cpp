@@ -1,0 +1,6 @@
+#include "MyCalendar.h"
+
+TFormCalendar::TFormCalendar(QWidget *parent)
+    : PlaceholderWindow(QStringLiteral("Календарь событий"), parent)
+{
+}

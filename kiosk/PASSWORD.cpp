@@ -1,0 +1,6 @@
+#include "PASSWORD.h"
+
+TPasswordDlg::TPasswordDlg(QWidget *parent)
+    : PlaceholderWindow(QStringLiteral("Пароль"), parent)
+{
+}

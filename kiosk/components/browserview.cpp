@@ -1,0 +1,276 @@
+#include "browserview.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+bool isPdf(const QUrl &url)
+{
+    return url.path().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// The viewer's toolbar offers download and print; the side panel is of no use on a kiosk.
+QUrl withPdfViewerOptions(QUrl url)
+{
+    if (isPdf(url) && !url.hasFragment())
+        url.setFragment(QStringLiteral("toolbar=0&navpanes=0"));
+    return url;
+}
+
+} // namespace
+
+// A page that never opens anything outside itself: no windows, no dialogs, no downloads
+// started from the page's own actions.
+class LockedPage : public QWebEnginePage
+{
+public:
+    LockedPage(QWebEngineProfile *profile, QObject *parent);
+
+    void triggerAction(WebAction action, bool checked = false) override;
+
+protected:
+    // Links that ask for a new window are loaded in place by the newWindowRequested handler;
+    // whatever is left over (an empty window.open()) is dropped.
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
+    void javaScriptAlert(const QUrl &, const QString &) override { }
+    bool javaScriptConfirm(const QUrl &, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+};
+
+LockedPage::LockedPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) {
+                const QUrl url = request.requestedUrl();
+                if (url.isEmpty() || url.scheme() == QLatin1String("about"))
+                    return;
+                // Not from inside the opener's call into us: the new navigation would race
+                // the one Chromium is setting up for the window it asked for.
+                QMetaObject::invokeMethod(
+                    this, [this, url] { load(withPdfViewerOptions(url)); }, Qt::QueuedConnection);
+            });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::quotaRequested, this,
+            [](QWebEngineQuotaRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // printRequested is deliberately left unconnected: nothing prints.
+}
+
+void LockedPage::triggerAction(WebAction action, bool checked)
+{
+    switch (action) {
+    case ViewSource:
+    case InspectElement:
+    case SavePage:
+    case DownloadLinkToDisk:
+    case DownloadImageToDisk:
+    case DownloadMediaToDisk:
+        return;
+    default:
+        QWebEnginePage::triggerAction(action, checked);
+    }
+}
+
+bool LockedPage::javaScriptConfirm(const QUrl &, const QString &msg)
+{
+    // Chromium asks "leave this page?" through the same call; saying no there would trap the
+    // visitor on a page that registered a beforeunload handler.
+    const QString leavePage = QCoreApplication::translate(
+        "QWebEnginePage",
+        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    return msg == leavePage;
+}
+
+bool LockedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // A PDF reached through a link would show the viewer's toolbar: reload it with the options.
+    if (isMainFrame && type == NavigationTypeLinkClicked && isPdf(url) && !url.hasFragment()) {
+        QMetaObject::invokeMethod(
+            this, [this, url] { load(withPdfViewerOptions(url)); }, Qt::QueuedConnection);
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+namespace {
+
+// The view opens a colour picker as a window of its own for <input type="color">; nothing
+// on the page can stop that, so the picker is hidden and dismissed as soon as it exists.
+// Any other dialog the view might open goes the same way.
+class DialogBlocker : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *dialog =
+                    qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
+                dialog->setAttribute(Qt::WA_DontShowOnScreen);
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
+{
+    // No storage name: off the record, so cookies, storage and history die with the view.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+
+    QWebEngineSettings *settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    // mailto:, tel: and the like would otherwise start an outside program.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
+    m_page = new LockedPage(m_profile, this);
+
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->installEventFilter(new DialogBlocker(m_view));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+
+    connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserView::loadFinished);
+}
+
+BrowserView::~BrowserView()
+{
+    // The page must go before its profile, and the view, which refers to the page, first.
+    delete m_view;
+    m_view = nullptr;
+    delete m_page;
+    m_page = nullptr;
+    delete m_profile;
+    m_profile = nullptr;
+}
+
+void BrowserView::setBackgroundColor(const QColor &color)
+{
+    m_page->setBackgroundColor(color);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void BrowserView::load(const QString &address)
+{
+    const QUrl url = urlFromAddress(address);
+    // Chromium silently ignores a web address without a host: no loadFinished would follow.
+    const bool web =
+        url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || url.isEmpty() || (web && url.host().isEmpty())) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    m_page->load(withPdfViewerOptions(url));
+}
+
+void BrowserView::back()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void BrowserView::forward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+QUrl BrowserView::url() const
+{
+    return m_page->url();
+}
+
+QUrl BrowserView::urlFromAddress(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return {};
+
+    // "C:\x", "C:/x" or a bare "C:": a Windows drive, not a one-letter scheme.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:([\\\\/]|$)"));
+    // "\\server\share\x": a Windows network path.
+    if (drive.match(text).hasMatch() || text.startsWith(QLatin1String("\\\\"))) {
+        QString path = text;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return QUrl::fromLocalFile(path);
+    }
+
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):(.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch withScheme = scheme.match(text);
+    if (withScheme.hasMatch()) {
+        // "example.org:8080/x" reads like a scheme but is a host with a port.
+        static const QRegularExpression port(QStringLiteral("^\\d+(/|$)"));
+        if (port.match(withScheme.captured(2)).hasMatch())
+            return QUrl(QLatin1String("http://") + text, QUrl::TolerantMode);
+        return QUrl(text, QUrl::TolerantMode);
+    }
+
+    if (QDir::isAbsolutePath(text) || text.startsWith(QLatin1Char('.'))
+        || QFileInfo::exists(text)) {
+        return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    }
+
+    // No scheme and nothing on disk: a first part that looks like a host name ("example.org",
+    // "localhost") is a web address, anything else ("docs/a.pdf") a relative path.
+    const QString first = text.section(QRegularExpression(QStringLiteral("[/\\\\?#]")), 0, 0);
+    if (first.contains(QLatin1Char('.'))
+        || first.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        return QUrl(QLatin1String("http://") + text, QUrl::TolerantMode);
+    }
+    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+}

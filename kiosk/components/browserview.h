@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QUrl>
+#include <QWidget>
+
+class QWebEngineView;
+class QWebEngineProfile;
+class LockedPage;
+
+// The embedded browser shown to visitors, locked down so that nobody can leave the kiosk
+// through it: no new windows (a link that asks for one opens here), no downloads, no
+// context menu, no print, file or JavaScript dialogs, no drag-and-drop navigation, no
+// developer tools, no full screen. PDF files are shown by the built-in viewer.
+// It is created when its view opens and destroyed when the view closes.
+class BrowserView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BrowserView(QWidget *parent = nullptr);
+    ~BrowserView() override;
+
+    void setBackgroundColor(const QColor &color);
+    // A web address, a file URL or a local file path.
+    void load(const QString &address);
+    void back();
+    void forward();
+    QUrl url() const;
+
+    // Turns an address as the operator wrote it into a URL: a local path (existing or not)
+    // becomes a file URL, anything with a scheme stays as it is, a bare host gets http.
+    static QUrl urlFromAddress(const QString &address);
+
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    void loadFinished(bool ok);
+
+private:
+    QWebEngineProfile *m_profile = nullptr;
+    LockedPage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "runtimesettings.h"
+
+RuntimeSettings &runtimeSettings()
+{
+    static RuntimeSettings state;
+    return state;
+}

@@ -1,0 +1,6 @@
+#include "settingsCal.h"
+
+TFormCalendarSetting::TFormCalendarSetting(QWidget *parent)
+    : PlaceholderWindow(QStringLiteral("Настройки календаря"), parent)
+{
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds Tablo and starts it full screen on a demo folder with sample content.
+# Without a display it runs under Xvfb and saves a screenshot instead:
+#   ./run-demo.sh                       (on a desktop: the kiosk itself; Alt+F4 asks for the password)
+#   ./run-demo.sh --screenshot FILE     (no display needed: a picture of the main screen)
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+shot=""
+if [ "${1:-}" = "--screenshot" ]; then
+    shot=$(realpath -m "${2:?--screenshot needs a file name}")
+fi
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" Tablo
+
+demo="$root/build/demo-kiosk"
+mkdir -p "$demo"
+cp "$root/build/kiosk/Tablo" "$demo/Tablo"
+# Sample content; what the operator changed in the demo folder is kept.
+for item in photo schedule site; do
+    [ -e "$demo/$item" ] || cp -r "$root/demo/$item" "$demo/$item"
+done
+[ -f "$demo/text.txt" ] || cp "$root/demo/text.txt" "$demo/text.txt"
+for ini in vitrina raspisanie; do
+    [ -f "$demo/$ini.ini" ] || sed "s|@DEMO@|$demo|g" "$root/demo/$ini.ini.in" \
+        | iconv -f UTF-8 -t CP1251 > "$demo/$ini.ini"
+done
+
+cd "$demo"
+if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec ./Tablo
+fi
+
+[ -n "$shot" ] || shot="$root/build/demo-screenshot.png"
+echo "No display: running Tablo under Xvfb (1280x1024) and saving a screenshot."
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    ./Tablo & pid=$!
+    sleep "${SHOT_DELAY:-6}"
+    import -window root "$0"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+' "$shot"
+rm -rf "$runtime"
+echo "Screenshot: $shot"
+echo "To see the kiosk live, run ./run-demo.sh from a desktop session."

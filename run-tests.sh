@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Tablo and runs every test under a virtual 1280x1024 screen.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$root/build" --output-on-failure --timeout 600 "$@"

@@ -1,0 +1,571 @@
+#include "browserview.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TABLO_TEST_DATA "/browser/") + name;
+}
+
+QUrl fixtureUrl(const QString &name)
+{
+    return QUrl::fromLocalFile(fixture(name));
+}
+
+// Every window that comes up on screen while the watch lives: a dialog, a menu or a new
+// browser window would all let the visitor out. Each one is closed again at once, so that a
+// modal dialog fails the test instead of hanging it.
+class WindowWatch : public QObject
+{
+public:
+    WindowWatch() { qApp->installEventFilter(this); }
+    ~WindowWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+    // Windows created but kept off the screen.
+    QStringList hidden;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow())
+            return false;
+        if (widget->testAttribute(Qt::WA_DontShowOnScreen)) {
+            hidden << QString::fromLatin1(widget->metaObject()->className());
+        } else {
+            shown << QString::fromLatin1(widget->metaObject()->className());
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestBrowserView : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Load { Succeeded, Failed, TimedOut };
+    Q_ENUM(Load)
+
+    static void initMain()
+    {
+        // Chromium's sandbox refuses to run as root.
+        if (geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
+public slots:
+    // Stands in for the desktop's mail program.
+    void openMailer(const QUrl &url) { m_mailerOpened << url; }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void urlFromAddress_data();
+    void urlFromAddress();
+
+    void loadsLocalPage();
+    void keepsNothingAfterwards();
+    void fillsItselfWithBackgroundColour();
+    void newWindowRequestOpensInPlace_data();
+    void newWindowRequestOpensInPlace();
+    void emptyWindowOpenGivesNothing();
+    void javaScriptDialogsShowNothing_data();
+    void javaScriptDialogsShowNothing();
+    void downloadIsCancelled();
+    void noContextMenu();
+    void pickersShowNothing_data();
+    void pickersShowNothing();
+    void unknownSchemeStartsNothing();
+    void permissionsDenied_data();
+    void permissionsDenied();
+    void leavingPageIsNotBlocked();
+    void backAndForward();
+    void pdfIsShown_data();
+    void pdfIsShown();
+    void badAddressFailsCleanly_data();
+    void badAddressFailsCleanly();
+    void destroysPageBeforeProfile();
+
+private:
+    Load load(const QString &address);
+    QWebEnginePage *page() const { return m_browser->view()->page(); }
+    QVariant evaluate(const QString &script);
+    QPoint centreOf(const QString &elementId);
+    void click(const QString &elementId, Qt::MouseButton button = Qt::LeftButton);
+
+    QTemporaryDir m_temp;
+    QString m_pdf;
+    BrowserView *m_browser = nullptr;
+    QList<QUrl> m_mailerOpened;
+    const QColor m_background = QColor(0, 200, 0);
+};
+
+TestBrowserView::Load TestBrowserView::load(const QString &address)
+{
+    QSignalSpy finished(m_browser, &BrowserView::loadFinished);
+    m_browser->load(address);
+    if (!finished.wait(10000))
+        return Load::TimedOut;
+    return finished.first().first().toBool() ? Load::Succeeded : Load::Failed;
+}
+
+QVariant TestBrowserView::evaluate(const QString &script)
+{
+    // Shared with the callback, which may come after a timed-out wait has returned.
+    struct Answer
+    {
+        bool done = false;
+        QVariant value;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page()->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
+    });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(answer->done, 5000); }();
+    return answer->value;
+}
+
+QPoint TestBrowserView::centreOf(const QString &elementId)
+{
+    const QVariantList centre =
+        evaluate(QStringLiteral(
+                     "(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                     " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                     .arg(elementId))
+            .toList();
+    if (centre.size() != 2)
+        return {};
+    return QPoint(centre.at(0).toInt(), centre.at(1).toInt());
+}
+
+void TestBrowserView::click(const QString &elementId, Qt::MouseButton button)
+{
+    QWidget *target = m_browser->view()->focusProxy();
+    const QPoint at = centreOf(elementId);
+    QVERIFY(target);
+    QVERIFY(!at.isNull());
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, button, {}, at);
+}
+
+void TestBrowserView::initTestCase()
+{
+    QVERIFY(m_temp.isValid());
+    // A page with a black block on white paper: the picture shows both once the PDF is drawn.
+    m_pdf = m_temp.filePath(QStringLiteral("notice.pdf"));
+    {
+        QPdfWriter writer(m_pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        const QRect page = painter.viewport();
+        painter.fillRect(page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10,
+                                       -page.height() / 2),
+                         Qt::black);
+    }
+    QVERIFY(QFileInfo(m_pdf).size() > 0);
+
+    m_browser = new BrowserView;
+    m_browser->setBackgroundColor(m_background);
+    m_browser->resize(1000, 800);
+    m_browser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_browser));
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMailer");
+}
+
+void TestBrowserView::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    delete m_browser;
+}
+
+void TestBrowserView::urlFromAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QUrl>("expected");
+
+    const QString cwd = QDir::currentPath();
+    QTest::newRow("absolute path") << "/srv/kiosk/site/index.html"
+                                   << QUrl(QStringLiteral("file:///srv/kiosk/site/index.html"));
+    QTest::newRow("absolute path to a PDF")
+        << "/srv/kiosk/price list.pdf" << QUrl::fromLocalFile("/srv/kiosk/price list.pdf");
+    QTest::newRow("relative path")
+        << "site/index.html" << QUrl::fromLocalFile(cwd + "/site/index.html");
+    QTest::newRow("dot relative path")
+        << "./index.html" << QUrl::fromLocalFile(cwd + "/index.html");
+    QTest::newRow("Windows drive, backslashes")
+        << "C:\\Kiosk\\docs\\plan.pdf" << QUrl(QStringLiteral("file:///C:/Kiosk/docs/plan.pdf"));
+    QTest::newRow("Windows drive, slashes")
+        << "d:/docs/plan.pdf" << QUrl(QStringLiteral("file:///d:/docs/plan.pdf"));
+    QTest::newRow("Windows network path")
+        << "\\\\server\\share\\plan.pdf" << QUrl(QStringLiteral("file://server/share/plan.pdf"));
+    QTest::newRow("file URL") << "file:///srv/kiosk/a.html"
+                              << QUrl(QStringLiteral("file:///srv/kiosk/a.html"));
+    QTest::newRow("http URL") << "http://example.org/a?b=c#d"
+                              << QUrl(QStringLiteral("http://example.org/a?b=c#d"));
+    QTest::newRow("https URL") << "https://example.org/"
+                               << QUrl(QStringLiteral("https://example.org/"));
+    QTest::newRow("bare host") << "example.org" << QUrl(QStringLiteral("http://example.org"));
+    QTest::newRow("bare host with path")
+        << "www.example.org/news" << QUrl(QStringLiteral("http://www.example.org/news"));
+    QTest::newRow("host with port")
+        << "example.org:8080/x" << QUrl(QStringLiteral("http://example.org:8080/x"));
+    QTest::newRow("localhost with port")
+        << "localhost:8080" << QUrl(QStringLiteral("http://localhost:8080"));
+    QTest::newRow("surrounding spaces")
+        << "  https://example.org/  " << QUrl(QStringLiteral("https://example.org/"));
+    QTest::newRow("empty") << "" << QUrl();
+    QTest::newRow("only spaces") << "   " << QUrl();
+}
+
+void TestBrowserView::urlFromAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QUrl, expected);
+    QCOMPARE(BrowserView::urlFromAddress(address), expected);
+}
+
+void TestBrowserView::loadsLocalPage()
+{
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+    QCOMPARE(m_browser->url(), fixtureUrl("first.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("First page"), 5000);
+}
+
+void TestBrowserView::keepsNothingAfterwards()
+{
+    QWebEngineProfile *profile = page()->profile();
+    QVERIFY(profile != QWebEngineProfile::defaultProfile());
+    QVERIFY(profile->isOffTheRecord());
+    QCOMPARE(profile->httpCacheType(), QWebEngineProfile::NoCache);
+    QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+    QVERIFY(!page()->settings()->testAttribute(QWebEngineSettings::NavigateOnDropEnabled));
+    QVERIFY(!page()->settings()->testAttribute(QWebEngineSettings::FullScreenSupportEnabled));
+}
+
+void TestBrowserView::fillsItselfWithBackgroundColour()
+{
+    QCOMPARE(m_browser->view()->geometry(), m_browser->rect());
+    QCOMPARE(page()->backgroundColor(), m_background);
+    QCOMPARE(m_browser->palette().color(QPalette::Window), m_background);
+
+    QCOMPARE(load("about:blank"), Load::Succeeded);
+    const QPoint middle = m_browser->rect().center();
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->view()->grab().toImage().pixelColor(middle), m_background,
+                              5000);
+}
+
+void TestBrowserView::newWindowRequestOpensInPlace_data()
+{
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("visitor touches a target=_blank link") << QString();
+    QTest::newRow("script clicks a target=_blank link")
+        << "document.getElementById('blank').click()";
+    QTest::newRow("window.open") << "window.open('second.html')";
+    QTest::newRow("window.open as a pop-up")
+        << "window.open('second.html', 'popup', 'width=300,height=200')";
+}
+
+void TestBrowserView::newWindowRequestOpensInPlace()
+{
+    QFETCH(QString, script);
+
+    QCOMPARE(load(fixture("lockdown.html")), Load::Succeeded);
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+    WindowWatch watch;
+
+    if (script.isEmpty())
+        click("blank");
+    else
+        page()->runJavaScript(script);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->url(), fixtureUrl("second.html"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("Second page"), 5000);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
+    QCOMPARE(m_browser->findChildren<QWebEngineView *>().size(), 1);
+    QCOMPARE(watch.shown, QStringList());
+}
+
+void TestBrowserView::emptyWindowOpenGivesNothing()
+{
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+
+    // Chromium hands the opener a window at once; one that nobody shows is closed again.
+    QCOMPARE(evaluate("window.opened = window.open(); window.opened.closed"), QVariant(false));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("window.opened.closed"), QVariant(true), 5000);
+    QCOMPARE(m_browser->url(), fixtureUrl("first.html"));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
+}
+
+void TestBrowserView::javaScriptDialogsShowNothing_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("alert") << "String(alert('Hello'))" << QVariant("undefined");
+    QTest::newRow("confirm") << "confirm('Leave?')" << QVariant(false);
+    QTest::newRow("prompt") << "prompt('Your name?', 'visitor')" << QVariant();
+    QTest::newRow("print") << "window.print(); 'printed'" << QVariant("printed");
+}
+
+void TestBrowserView::javaScriptDialogsShowNothing()
+{
+    QFETCH(QString, script);
+    QFETCH(QVariant, expected);
+
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+    WindowWatch watch;
+    QCOMPARE(evaluate(script), expected);
+    QCOMPARE(watch.shown, QStringList());
+    // Not even a dialog kept off the screen: the page answers by itself.
+    QCOMPARE(watch.hidden, QStringList());
+}
+
+void TestBrowserView::downloadIsCancelled()
+{
+    QCOMPARE(load(fixture("lockdown.html")), Load::Succeeded);
+    QWebEngineProfile *profile = page()->profile();
+    profile->setDownloadPath(m_temp.path());
+
+    // Runs after the view's own handler, so it sees what that handler decided.
+    QList<QWebEngineDownloadRequest::DownloadState> states;
+    const auto connection =
+        connect(profile, &QWebEngineProfile::downloadRequested, this,
+                [&](QWebEngineDownloadRequest *download) { states << download->state(); });
+    page()->runJavaScript("document.getElementById('archive').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 1, 5000);
+    disconnect(connection);
+
+    QCOMPARE(states.first(), QWebEngineDownloadRequest::DownloadCancelled);
+    QVERIFY(!QFileInfo::exists(m_temp.filePath("archive.zip")));
+    QCOMPARE(m_browser->url(), fixtureUrl("lockdown.html"));
+    QCOMPARE(evaluate("document.title"), QVariant("Lockdown"));
+}
+
+void TestBrowserView::noContextMenu()
+{
+    QCOMPARE(m_browser->view()->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(load(fixture("lockdown.html")), Load::Succeeded);
+    WindowWatch watch;
+
+    click("second", Qt::RightButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("context menu"), 5000);
+    // A round trip to the page lets a menu request sent with the click arrive first.
+    QCOMPARE(evaluate("1"), QVariant(1));
+    QCOMPARE(watch.shown, QStringList());
+
+    // The same click on a view with the default policy does bring a menu: the watch sees it.
+    m_browser->view()->setContextMenuPolicy(Qt::DefaultContextMenu);
+    click("second", Qt::RightButton);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.shown.contains("QMenu"), 5000);
+    m_browser->view()->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TestBrowserView::pickersShowNothing_data()
+{
+    QTest::addColumn<QString>("elementId");
+    QTest::addColumn<QString>("titleAfterClick");
+    QTest::addColumn<QString>("keptOffScreen");
+
+    QTest::newRow("file chooser") << "file"
+                                  << "file clicked" << QString();
+    QTest::newRow("colour picker") << "color"
+                                   << "color clicked"
+                                   << "QColorDialog";
+    QTest::newRow("full screen") << "fullscreen"
+                                 << "no full screen" << QString();
+}
+
+void TestBrowserView::pickersShowNothing()
+{
+    QFETCH(QString, elementId);
+    QFETCH(QString, titleAfterClick);
+    QFETCH(QString, keptOffScreen);
+
+    QCOMPARE(load(fixture("lockdown.html")), Load::Succeeded);
+    WindowWatch watch;
+    click(elementId);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), titleAfterClick, 5000);
+    if (!keptOffScreen.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(watch.hidden, QStringList(keptOffScreen), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser->view()->findChildren<QDialog *>().isEmpty(), 5000);
+    }
+    QCOMPARE(evaluate("1"), QVariant(1));
+    QCOMPARE(watch.shown, QStringList());
+    QCOMPARE(watch.hidden, keptOffScreen.isEmpty() ? QStringList() : QStringList(keptOffScreen));
+    QCOMPARE(m_browser->url(), fixtureUrl("lockdown.html"));
+}
+
+void TestBrowserView::unknownSchemeStartsNothing()
+{
+    QCOMPARE(load(fixture("lockdown.html")), Load::Succeeded);
+    m_mailerOpened.clear();
+    click("mail");
+    // The next link is followed only after the mail link was dealt with.
+    click("second");
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("Second page"), 5000);
+    QCOMPARE(m_mailerOpened, QList<QUrl>());
+}
+
+void TestBrowserView::permissionsDenied_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expectedTitle");
+
+    QTest::newRow("notifications")
+        << "Notification.requestPermission().then(p => document.title = 'answer ' + p)"
+        << "answer denied";
+    QTest::newRow("location") << "navigator.geolocation.getCurrentPosition("
+                                 "() => document.title = 'answer granted',"
+                                 " e => document.title = 'answer ' + e.code)"
+                              << "answer 1";
+}
+
+void TestBrowserView::permissionsDenied()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, expectedTitle);
+
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+    page()->runJavaScript(script);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), expectedTitle, 5000);
+}
+
+void TestBrowserView::leavingPageIsNotBlocked()
+{
+    QCOMPARE(load(fixture("leave.html")), Load::Succeeded);
+    // Chromium asks about leaving only once the visitor has touched the page.
+    click("touch");
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("touched"), 5000);
+
+    WindowWatch watch;
+    QCOMPARE(load(fixture("second.html")), Load::Succeeded);
+    QCOMPARE(m_browser->url(), fixtureUrl("second.html"));
+    QCOMPARE(watch.shown, QStringList());
+}
+
+void TestBrowserView::backAndForward()
+{
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+    QCOMPARE(load(fixture("second.html")), Load::Succeeded);
+
+    m_browser->back();
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->url(), fixtureUrl("first.html"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("First page"), 5000);
+
+    m_browser->forward();
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->url(), fixtureUrl("second.html"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("Second page"), 5000);
+}
+
+void TestBrowserView::pdfIsShown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("expectedFragment");
+
+    QTest::newRow("loaded") << "load" << QString() << "toolbar=0&navpanes=0";
+    QTest::newRow("loaded with a fragment") << "load"
+                                            << "page=1"
+                                            << "page=1";
+    QTest::newRow("reached by a link") << "link" << QString() << "toolbar=0&navpanes=0";
+}
+
+void TestBrowserView::pdfIsShown()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, fragment);
+    QFETCH(QString, expectedFragment);
+
+    QCOMPARE(load("about:blank"), Load::Succeeded);
+    QUrl address = QUrl::fromLocalFile(m_pdf);
+    if (!fragment.isEmpty())
+        address.setFragment(fragment);
+
+    if (how == "load") {
+        QCOMPARE(load(address.toString()), Load::Succeeded);
+    } else {
+        QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+        page()->runJavaScript(QStringLiteral("const a = document.createElement('a');"
+                                             "a.href = '%1'; document.body.append(a); a.click();")
+                                  .arg(address.toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->url().path(), m_pdf, 5000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->url().fragment(), expectedFragment, 5000);
+
+    // The viewer draws after loadFinished: wait for both the white paper and the black block.
+    const auto showsPage = [this] {
+        const QImage picture = m_browser->view()->grab().toImage();
+        bool paper = false;
+        bool ink = false;
+        for (int y = 0; y < picture.height(); y += 4) {
+            for (int x = 0; x < picture.width(); x += 4) {
+                const QColor c = picture.pixelColor(x, y);
+                paper = paper || (c.red() > 240 && c.green() > 240 && c.blue() > 240);
+                ink = ink || (c.red() < 16 && c.green() < 16 && c.blue() < 16);
+            }
+        }
+        return paper && ink;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsPage(), 5000);
+}
+
+void TestBrowserView::badAddressFailsCleanly_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("missing file") << "/nonexistent/kiosk/missing.html";
+    QTest::newRow("missing PDF") << "/nonexistent/kiosk/missing.pdf";
+    QTest::newRow("empty") << "";
+    QTest::newRow("only spaces") << "   ";
+    QTest::newRow("scheme without host") << "http://";
+    QTest::newRow("unknown scheme") << "nosuchscheme:thing";
+}
+
+void TestBrowserView::badAddressFailsCleanly()
+{
+    QFETCH(QString, address);
+
+    QCOMPARE(load(address), Load::Failed);
+    // Still usable afterwards.
+    QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+}
+
+void TestBrowserView::destroysPageBeforeProfile()
+{
+    QTest::failOnWarning(QRegularExpression("WebEnginePage still not deleted"));
+    auto *browser = new BrowserView;
+    QSignalSpy finished(browser, &BrowserView::loadFinished);
+    browser->load(fixture("first.html"));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first(), QVariant(true));
+    delete browser;
+}
+
+QTEST_MAIN(TestBrowserView)
+#include "tst_browserview.moc"

@@ -1,0 +1,497 @@
+#include "PASSWORD.h"
+#include "Raspisanie.h"
+#include "Unit1.h"
+#include "Unit4.h"
+#include "Unit6.h"
+#include "browserview.h"
+#include "dialogs.h"
+#include "idle.h"
+#include "inistore.h"
+#include "platform.h"
+#include "runtimesettings.h"
+#include "scrollingtext.h"
+#include "startupsettings.h"
+#include "themes.h"
+#include "windows.h"
+
+#include <QDir>
+#include <QWebEngineView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray cp1251(const QString &text)
+{
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+} // namespace
+
+class MainScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartWritesThreeFiles();
+    void firstStartShowsReadDefaultsLaterStartsWrittenOnes();
+    void layoutAt1280x1024();
+    void buttonFonts_data();
+    void buttonFonts();
+    void scrollingLine_data();
+    void scrollingLine();
+    void badInputStartsWithDefaults_data();
+    void badInputStartsWithDefaults();
+    void readOnlyProgramFolder();
+    void unknownThemeKeepsCurrent();
+
+    void altF4AsksForPasswordAndNeverClosesDirectly();
+    void closeRequestAsksForPassword();
+    void rightPasswordEndsTheProgram();
+    void ctrlF3ShowsTheGate();
+    void videoButtonWithoutFolder();
+    void videoButtonWithFolder();
+    void scheduleButtonAppliesViewSwitch_data();
+    void scheduleButtonAppliesViewSwitch();
+
+    void siteViewOpensAndCloses();
+    void siteViewIdleReturn();
+    void ctrlF3IgnoredWhileBrowserHasFocus();
+
+private:
+    void start();
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    quint32 m_idleMs = 0;
+};
+
+void MainScreenTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Platform::setProgramFolder(m_dir->path());
+    QDir::setCurrent(m_dir->path());
+    runtimeSettings() = RuntimeSettings();
+    m_dialogs = RecordingDialogs();
+    Dialogs::setInstance(&m_dialogs);
+    m_idleMs = 0;
+    Idle::setMillisecondsSource([this] { return m_idleMs; });
+}
+
+void MainScreenTest::cleanup()
+{
+    destroyWindows();
+    Dialogs::setInstance(nullptr);
+    Idle::setMillisecondsSource({});
+}
+
+void MainScreenTest::start()
+{
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+}
+
+void MainScreenTest::firstStartWritesThreeFiles()
+{
+    start();
+    const QString sep = QDir::separator();
+    IniStore locator(path("filesetting.ini"));
+    QCOMPARE(locator.sections(), QStringList({"file", "ini"}));
+    QCOMPARE(locator.readString("file", "filedir", ""), m_dir->path() + sep + "vitrina.ini");
+
+    IniStore main(path("vitrina.ini"));
+    QCOMPARE(main.readString("ini", "file", ""), "1");
+    QCOMPARE(main.sections().first(), "time");
+    QVERIFY(!main.valueExists("Name", "ButtonCalendar"));
+    QVERIFY(!main.valueExists("Name", "ButtonVideo"));
+
+    IniStore schedule(path("raspisanie.ini"));
+    QCOMPARE(schedule.readString("1", "Countgroup", ""), "8");
+    QCOMPARE(schedule.readString("1", "group8", ""), "Группа8");
+}
+
+void MainScreenTest::firstStartShowsReadDefaultsLaterStartsWrittenOnes()
+{
+    start();
+    QCOMPARE(Form1->SpeedButton10->text(), "САЙТ  ");
+    QCOMPARE(Form1->windowTitle(), "Tablo");
+    QCOMPARE(Form1->Button26->text(), "ЗАКРЫТЬ  ");
+    QCOMPARE(Form1->Raspisanie1->text(), "Календарь событий");
+    QCOMPARE(Form1->Button22->text(), "Фотоматериалы");
+    QCOMPARE(Form1->Raspisanie3->text(), "Расписание занятий");
+    QCOMPARE(Form1->Button21->text(), "Видеоматериалы");
+    QCOMPARE(Form1->SpeedButton10->font().pointSize(), 20);
+
+    start();
+    QCOMPARE(Form1->SpeedButton10->text(), "Ваш САЙТ  ");
+    // The written default of sizesite is 18.
+    QCOMPARE(Form1->SpeedButton10->font().pointSize(), 18);
+}
+
+void MainScreenTest::layoutAt1280x1024()
+{
+    start();
+    Form1->showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QCOMPARE(Form1->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(Form1->SpeedButton10->geometry(), QRect(310, 3, 320, 163));
+    QCOMPARE(Form1->Button21->geometry(), QRect(633, 3, 320, 80));
+    QCOMPARE(Form1->Button22->geometry(), QRect(956, 3, 320, 80));
+    QCOMPARE(Form1->Raspisanie1->geometry(), QRect(633, 86, 320, 80));
+    QCOMPARE(Form1->Raspisanie3->geometry(), QRect(956, 86, 320, 80));
+    QCOMPARE(Form1->Panel3->geometry(), QRect(6, 3, 304, 80));
+    QCOMPARE(Form1->Panel1->geometry(), QRect(6, 86, 304, 80));
+    QCOMPARE(Form1->Label1->pos(), QPoint(108, 2));
+    QCOMPARE(Form1->Panel3->font().pixelSize(), 60);
+    QCOMPARE(Form1->Panel1->font().pixelSize(), 75);
+    // No forecast yet: the strip takes the weather panel's room.
+    QVERIFY(!Form1->Panel4->isVisible());
+    QCOMPARE(Form1->Panel2->geometry(), QRect(6, 169, 1270, 774));
+    QCOMPARE(Form1->PicShow1->geometry(), QRect(16, 179, 1250, 754));
+    QCOMPARE(Form1->Label2->pos(), QPoint(56, 948));
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QCOMPARE(Form1->StaticText2->pos(), QPoint(46, 964));
+    QVERIFY(!Form1->StaticText2->isVisible());
+    QCOMPARE(Form1->ScrollingLine->geometry(), QRect(2, 967, 1278, 47));
+    QCOMPARE(Form1->Button26->geometry(), QRect(845, 3, 425, 96));
+    QVERIFY(!Form1->Button26->isVisible());
+    QCOMPARE(Form1->SpeedButton2->geometry(), QRect(160, 13, 80, 80));
+    QVERIFY(!Form1->SpeedButton1->isVisible());
+}
+
+void MainScreenTest::buttonFonts_data()
+{
+    QTest::addColumn<QString>("styleFont");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::newRow("none") << "[]" << false << false << false;
+    QTest::newRow("bold italic") << "[fsBold,fsItalic]" << true << true << false;
+    QTest::newRow("italic then bold, spaces") << "[fsItalic, fsBold]" << true << true << false;
+    QTest::newRow("underline") << "[fsUnderline]" << false << false << true;
+}
+
+void MainScreenTest::buttonFonts()
+{
+    QFETCH(QString, styleFont);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, underline);
+    writeBytes(path("vitrina.ini"), cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Sans\r\n"
+                                           "size=16\r\nsizesite=26\r\nStyleFont="
+                                           + styleFont + "\r\n"));
+    start();
+    const QFont site = Form1->SpeedButton10->font();
+    QCOMPARE(site.family(), "Liberation Sans");
+    QCOMPARE(site.pointSize(), 26);
+    for (QPushButton *b : {Form1->Raspisanie1, Form1->Raspisanie3, Form1->Button21, Form1->Button22,
+                           Form1->Button26, Form1->SpeedButton10}) {
+        QCOMPARE(b->font().bold(), bold);
+        QCOMPARE(b->font().italic(), italic);
+        QCOMPARE(b->font().underline(), underline);
+        if (b != Form1->SpeedButton10)
+            QCOMPARE(b->font().pointSize(), 16);
+    }
+}
+
+void MainScreenTest::scrollingLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two lines joined")
+        << cp1251(QStringLiteral("Добро пожаловать.\r\nЗанятия с 9:00\r\n"))
+        << QStringLiteral("Добро пожаловать.Занятия с 9:00");
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Отсутствует файл бегущей строки");
+}
+
+void MainScreenTest::scrollingLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    if (!file.isEmpty())
+        writeBytes(path("text.txt"), file);
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[file]\r\nspeedScrollingText=3\r\n");
+    start();
+    ScrollingText *line = Form1->ScrollingLine;
+    QCOMPARE(line->text(), expected);
+    QCOMPARE(runtimeSettings().ScrollingTextContent, expected);
+    QCOMPARE(line->step(), 3);
+    QCOMPARE(line->textOffset(), -8);
+    QCOMPARE(line->font().family(), "Times New Roman");
+    QCOMPARE(line->font().pointSize(), 35);
+    QVERIFY(line->font().bold());
+    QCOMPARE(line->backgroundColor(), Themes::windowColor());
+    QCOMPARE(line->textColor(), Themes::windowTextColor());
+    QVERIFY(line->isRunning());
+    QCOMPARE(line->parentWidget(), Form1);
+}
+
+void MainScreenTest::badInputStartsWithDefaults_data()
+{
+    QTest::addColumn<QByteArray>("locator");
+    QTest::addColumn<QByteArray>("main");
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 37 + 11) % 256));
+    QTest::newRow("garbage settings files") << garbage << garbage;
+    QTest::newRow("numbers that are not numbers")
+        << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=abc\r\nreadsetting=1e3\r\n"
+                                      "[font]\r\nsize=big\r\nsizesite=-\r\n[file]\r\nspeedScrollingText=x\r\n");
+    QTest::newRow("locator into a missing folder")
+        << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nfiledir=/nonexistent/folder/vitrina.ini\r\n")
+        << QByteArray();
+    QTest::newRow("text file is a folder")
+        << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nScrollingText=.\r\n");
+}
+
+void MainScreenTest::badInputStartsWithDefaults()
+{
+    QFETCH(QByteArray, locator);
+    QFETCH(QByteArray, main);
+    if (!locator.isEmpty())
+        writeBytes(path("filesetting.ini"), locator);
+    if (!main.isEmpty())
+        writeBytes(path("vitrina.ini"), main);
+    start();
+    QVERIFY(Form1);
+    QVERIFY(Form1->SpeedButton10->text().endsWith("  "));
+    QVERIFY(Form1->SpeedButton10->font().pointSize() > 0);
+    QVERIFY(Form1->Button21->font().pointSize() > 0);
+    QVERIFY(Form1->ScrollingLine->step() >= 0);
+    QVERIFY(!Form1->ScrollingLine->text().isEmpty());
+    QVERIFY(Form1->Timer9->interval() >= 0);
+}
+
+void MainScreenTest::readOnlyProgramFolder()
+{
+    // A program folder that cannot hold files: every write fails, start-up goes on.
+    writeBytes(path("blocker"), "x");
+    Platform::setProgramFolder(path("blocker/sub"));
+    start();
+    QCOMPARE(Form1->SpeedButton10->text(), "САЙТ  ");
+    QCOMPARE(Form1->ScrollingLine->text(), "Отсутствует файл бегущей строки");
+    QVERIFY(!QFile::exists(path("blocker/sub/filesetting.ini")));
+}
+
+void MainScreenTest::unknownThemeKeepsCurrent()
+{
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=Light\r\n");
+    start();
+    QCOMPARE(Themes::current(), "Light");
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=No Such Theme\r\n");
+    start();
+    QCOMPARE(Themes::current(), "Light");
+    QCOMPARE(Form1->ScrollingLine->backgroundColor(), Themes::windowColor("Light"));
+}
+
+void MainScreenTest::altF4AsksForPasswordAndNeverClosesDirectly()
+{
+    start();
+    Form1->showFullScreen();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1, Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(PasswordDlg));
+    QVERIFY(Form1->isVisible());
+}
+
+void MainScreenTest::closeRequestAsksForPassword()
+{
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(!Form1->close());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shown.size(), 1, 2000);
+    QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(PasswordDlg));
+    QVERIFY(Form1->isVisible());
+}
+
+void MainScreenTest::rightPasswordEndsTheProgram()
+{
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    m_dialogs.onModal = [](QDialog *) { return int(QDialog::Accepted); };
+    QTest::keyClick(Form1, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!Form1->isVisible());
+}
+
+void MainScreenTest::ctrlF3ShowsTheGate()
+{
+    start();
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1, Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(Form4));
+    // F3 alone and Ctrl+Shift+F3 are other keys.
+    QTest::keyClick(Form1, Qt::Key_F3);
+    QTest::keyClick(Form1, Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+}
+
+void MainScreenTest::videoButtonWithoutFolder()
+{
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[dir]\r\nDirvideo=/nonexistent/video/\r\n");
+    start();
+    QVERIFY(Form1->Timer1->isActive());
+    QTest::mouseClick(Form1->Button21, Qt::LeftButton);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Доступных видеоматериалов нет!");
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void MainScreenTest::videoButtonWithFolder()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("video"));
+    start();
+    QTest::mouseClick(Form1->Button21, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(Form6));
+    QVERIFY(!Form1->Timer1->isActive());
+}
+
+void MainScreenTest::scheduleButtonAppliesViewSwitch_data()
+{
+    QTest::addColumn<QByteArray>("view");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("on") << QByteArray("1") << true;
+    QTest::newRow("off") << QByteArray("0") << false;
+}
+
+void MainScreenTest::scheduleButtonAppliesViewSwitch()
+{
+    QFETCH(QByteArray, view);
+    QFETCH(bool, visible);
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[Schedule]\r\nView=" + view + "\r\n");
+    start();
+    m_dialogs.onModal = [visible](QDialog *d) {
+        auto *viewer = qobject_cast<TMyRaspisanie *>(d);
+        return viewer && viewer->FlowPanel2->isVisible() == visible
+                       && viewer->Label1->isVisible() == visible
+                   ? 1
+                   : 0;
+    };
+    QTest::mouseClick(Form1->Raspisanie3, Qt::LeftButton);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(MyRaspisanie->FlowPanel2->isVisibleTo(MyRaspisanie), visible);
+    QCOMPARE(MyRaspisanie->Label1->isVisibleTo(MyRaspisanie), visible);
+}
+
+void MainScreenTest::siteViewOpensAndCloses()
+{
+    writeBytes(path("site.html"), "<html><body style='background:#123456'>site</body></html>");
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n");
+    start();
+    Form1->showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    QTest::mouseClick(Form1->SpeedButton10, Qt::LeftButton);
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
+    QVERIFY(Form1->SiteBrowser);
+    QCOMPARE(Form1->SiteBrowser->geometry(), QRect(0, 109, 1280, 915));
+    QVERIFY(!Form1->Timer1->isActive());
+    QVERIFY(Form1->Timer8->isActive());
+    for (QWidget *w : std::initializer_list<QWidget *>{Form1->SpeedButton10, Form1->Raspisanie1,
+                                                       Form1->Raspisanie3, Form1->Panel3,
+                                                       Form1->Panel1, Form1->Button21, Form1->Button22})
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    for (QWidget *w : std::initializer_list<QWidget *>{Form1->Button26, Form1->SpeedButton1,
+                                                       Form1->SpeedButton2, Form1->SpeedButton3})
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->SiteBrowser->url(), QUrl::fromLocalFile(path("site.html")), 10000);
+
+    QPointer<BrowserView> browser = Form1->SiteBrowser.data();
+    QTest::mouseClick(Form1->Button26, Qt::LeftButton);
+    QVERIFY(browser.isNull());
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
+    QVERIFY(Form1->Timer1->isActive());
+    QVERIFY(Form1->SpeedButton10->isVisible());
+    QVERIFY(!Form1->Button26->isVisible());
+    // The close button leaves the idle timer running; a second close is harmless.
+    QVERIFY(Form1->Timer8->isActive());
+    Form1->Button26Click();
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
+}
+
+void MainScreenTest::siteViewIdleReturn()
+{
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[time]\r\npage=30\r\n[site]\r\nsite=about:blank\r\n");
+    start();
+    Form1->show();
+    Form1->SpeedButton10Click();
+    QVERIFY(Form1->SiteBrowser);
+
+    m_idleMs = 29999;
+    Form1->Timer8Timer();
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
+    QVERIFY(Form1->Timer8->isActive());
+
+    m_idleMs = 30000;
+    Form1->Timer8Timer();
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
+    QVERIFY(!Form1->Timer8->isActive());
+    QVERIFY(Form1->Timer1->isActive());
+    QVERIFY(Form1->Raspisanie3->isVisible());
+}
+
+void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
+{
+    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=about:blank\r\n");
+    start();
+    Form1->showFullScreen();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->SpeedButton10Click();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->SiteBrowser->view()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
+                                 && Form1->SiteBrowser->isAncestorOf(QApplication::focusWidget()),
+                             5000);
+    QWidget *focus = QApplication::focusWidget();
+
+    QTest::keyClick(focus, Qt::Key_F3, Qt::ControlModifier);
+    QVERIFY(m_dialogs.shown.isEmpty());
+}
+
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    MainScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainscreen.moc"
