@@ -27,6 +27,8 @@ for ini in vitrina raspisanie; do
 done
 
 cd "$demo"
+# The kiosk speaks Russian: dates and times in the Russian formats unless told otherwise.
+export LANG="${TABLO_LANG:-ru_RU.UTF-8}"
 if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec ./Tablo
 fi

@@ -65,6 +65,27 @@ QIcon tintedIcon(const QString &resource, const QColor &color, int size)
     return QIcon(QPixmap::fromImage(image));
 }
 
+// A panel whose text sits on its bottom edge: the baseline one descent above the bottom, so
+// that the caption in the panel's top corner stays clear of it.
+class BottomTextPanel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics(font());
+        const QRect area = contentsRect();
+        const int baseline = area.bottom() - metrics.descent();
+        const int x = area.left() + (area.width() - metrics.horizontalAdvance(text())) / 2;
+        painter.drawText(x, baseline, text());
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -93,7 +114,10 @@ void TForm1::createControls()
         return label;
     };
 
-    Panel3 = panel("Panel3");
+    Panel3 = new BottomTextPanel(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel3->setAutoFillBackground(true);
     Panel3->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     Panel3->setFont(pixelFont(QStringLiteral("Times New Roman"), 60));
     Label1 = new QLabel(QString::fromUtf8(InstallationSettings::SupplierCaption), Panel3);
@@ -299,7 +323,8 @@ void TForm1::applyThemeColors()
     PicShow1->setPalette(strip);
     if (ScrollingLine)
         ScrollingLine->setColors(window, text);
-    const QColor iconColor = palette().color(QPalette::ButtonText);
+    // The application palette: a new theme reaches this window's own palette only later.
+    const QColor iconColor = QApplication::palette().color(QPalette::ButtonText);
     SpeedButton1->setIcon(tintedIcon(QStringLiteral(":/icons/back.svg"), iconColor, 56));
     SpeedButton2->setIcon(tintedIcon(QStringLiteral(":/icons/home.svg"), iconColor, 56));
     SpeedButton3->setIcon(tintedIcon(QStringLiteral(":/icons/forward.svg"), iconColor, 56));
