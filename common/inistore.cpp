@@ -223,48 +223,10 @@ QString IniStore::path() const
     return d->path;
 }
 
-QString IniStore::readString(const QString &section, const QString &key, const QString &def) const
+const IniDocument &IniStore::document() const
 {
     d->refresh();
-    return d->doc.value(section, key).value_or(def);
-}
-
-int IniStore::readInteger(const QString &section, const QString &key, int def) const
-{
-    d->refresh();
-    const std::optional<QString> text = d->doc.value(section, key);
-    if (!text)
-        return def;
-    return IniDocument::toInteger(*text).value_or(def);
-}
-
-bool IniStore::readBool(const QString &section, const QString &key, bool def) const
-{
-    return readInteger(section, key, def ? 1 : 0) != 0;
-}
-
-bool IniStore::sectionExists(const QString &section) const
-{
-    d->refresh();
-    return d->doc.hasSection(section);
-}
-
-bool IniStore::valueExists(const QString &section, const QString &key) const
-{
-    d->refresh();
-    return d->doc.value(section, key).has_value();
-}
-
-QStringList IniStore::sections() const
-{
-    d->refresh();
-    return d->doc.sections();
-}
-
-QStringList IniStore::keys(const QString &section) const
-{
-    d->refresh();
-    return d->doc.keys(section);
+    return d->doc;
 }
 
 bool IniStore::writeString(const QString &section, const QString &key, const QString &value)
@@ -323,6 +285,46 @@ bool IniStore::commitBatch()
     return d->save();
 }
 
+IniReader::~IniReader() = default;
+
+QString IniReader::readString(const QString &section, const QString &key, const QString &def) const
+{
+    return document().value(section, key).value_or(def);
+}
+
+int IniReader::readInteger(const QString &section, const QString &key, int def) const
+{
+    const std::optional<QString> text = document().value(section, key);
+    if (!text)
+        return def;
+    return IniDocument::toInteger(*text).value_or(def);
+}
+
+bool IniReader::readBool(const QString &section, const QString &key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniReader::sectionExists(const QString &section) const
+{
+    return document().hasSection(section);
+}
+
+bool IniReader::valueExists(const QString &section, const QString &key) const
+{
+    return document().value(section, key).has_value();
+}
+
+QStringList IniReader::sections() const
+{
+    return document().sections();
+}
+
+QStringList IniReader::keys(const QString &section) const
+{
+    return document().keys(section);
+}
+
 IniSnapshot::IniSnapshot(const QString &path)
     : m_path(path)
     , m_doc(std::make_unique<IniDocument>(IniDocument::fromBytes(readFileBytes(path))))
@@ -335,41 +337,7 @@ QString IniSnapshot::path() const
     return m_path;
 }
 
-QString IniSnapshot::readString(const QString &section, const QString &key,
-                                const QString &def) const
+const IniDocument &IniSnapshot::document() const
 {
-    return m_doc->value(section, key).value_or(def);
-}
-
-int IniSnapshot::readInteger(const QString &section, const QString &key, int def) const
-{
-    const std::optional<QString> text = m_doc->value(section, key);
-    if (!text)
-        return def;
-    return IniDocument::toInteger(*text).value_or(def);
-}
-
-bool IniSnapshot::readBool(const QString &section, const QString &key, bool def) const
-{
-    return readInteger(section, key, def ? 1 : 0) != 0;
-}
-
-bool IniSnapshot::sectionExists(const QString &section) const
-{
-    return m_doc->hasSection(section);
-}
-
-bool IniSnapshot::valueExists(const QString &section, const QString &key) const
-{
-    return m_doc->value(section, key).has_value();
-}
-
-QStringList IniSnapshot::sections() const
-{
-    return m_doc->sections();
-}
-
-QStringList IniSnapshot::keys(const QString &section) const
-{
-    return m_doc->keys(section);
+    return *m_doc;
 }

@@ -7,22 +7,14 @@
 
 class IniDocument;
 
-// Key-by-key access to an INI file. Names match without regard to letter case and the
-// first matching section and key count. Every write reaches the disk at once and lands
-// whole (temporary file, then rename); a write that cannot be made returns false and
-// leaves the old file as it was.
-//
-// The parsed file is kept between calls and parsed again only when the file on disk has
-// changed (another store, another program), so reading many keys costs one parse.
-class IniStore
+// The reads shared by both kinds of store. Names match without regard to letter case and
+// the first matching section and key count.
+class IniReader
 {
 public:
-    explicit IniStore(const QString &path);
-    ~IniStore();
-    IniStore(const IniStore &) = delete;
-    IniStore &operator=(const IniStore &) = delete;
+    virtual ~IniReader();
 
-    QString path() const;
+    virtual QString path() const = 0;
 
     // Value after the first "=", trimmed, one pair of enclosing quotes removed.
     QString readString(const QString &section, const QString &key, const QString &def) const;
@@ -35,6 +27,28 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
+protected:
+    // The file's content as the reads should see it.
+    virtual const IniDocument &document() const = 0;
+};
+
+// Key-by-key access to an INI file. Names match without regard to letter case and the
+// first matching section and key count. Every write reaches the disk at once and lands
+// whole (temporary file, then rename); a write that cannot be made returns false and
+// leaves the old file as it was.
+//
+// The parsed file is kept between calls and parsed again only when the file on disk has
+// changed (another store, another program), so reading many keys costs one parse.
+class IniStore : public IniReader
+{
+public:
+    explicit IniStore(const QString &path);
+    ~IniStore() override;
+    IniStore(const IniStore &) = delete;
+    IniStore &operator=(const IniStore &) = delete;
+
+    QString path() const override;
+
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
     bool writeBool(const QString &section, const QString &key, bool value);
@@ -46,28 +60,27 @@ public:
     void beginBatch();
     bool commitBatch();
 
+protected:
+    const IniDocument &document() const override;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
 
 // Read-only copy of a whole INI file taken once, answering reads with the same rules.
-class IniSnapshot
+class IniSnapshot : public IniReader
 {
 public:
     explicit IniSnapshot(const QString &path);
-    ~IniSnapshot();
+    ~IniSnapshot() override;
     IniSnapshot(const IniSnapshot &) = delete;
     IniSnapshot &operator=(const IniSnapshot &) = delete;
 
-    QString path() const;
-    QString readString(const QString &section, const QString &key, const QString &def) const;
-    int readInteger(const QString &section, const QString &key, int def) const;
-    bool readBool(const QString &section, const QString &key, bool def) const;
-    bool sectionExists(const QString &section) const;
-    bool valueExists(const QString &section, const QString &key) const;
-    QStringList sections() const;
-    QStringList keys(const QString &section) const;
+    QString path() const override;
+
+protected:
+    const IniDocument &document() const override;
 
 private:
     QString m_path;

@@ -23,7 +23,7 @@ QString folderDefault(const QString &name)
 }
 
 // Text holding a decimal integer, or the default text when it does not hold one.
-QString decimalText(const IniStore &ini, const QString &section, const QString &key,
+QString decimalText(const IniReader &ini, const QString &section, const QString &key,
                     const QString &def)
 {
     const QString value = ini.readString(section, key, def);
@@ -69,7 +69,7 @@ void StartupSettings::readLocator(IniStore &locator, RuntimeSettings &state)
     }
 }
 
-StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniStore &main,
+StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniReader &main,
                                                                   RuntimeSettings &state)
 {
     SectionCaptions captions;
@@ -102,7 +102,7 @@ StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniStor
     return captions;
 }
 
-bool StartupSettings::hasMarker(const IniStore &store)
+bool StartupSettings::hasMarker(const IniReader &store)
 {
     return store.readString("ini", "file", QString()) == Marker;
 }

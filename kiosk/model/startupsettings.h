@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class IniReader;
 class IniStore;
 
 // The settings work of the main screen's start-up, without any window.
@@ -34,10 +35,10 @@ struct SectionCaptions
 
 // Main settings file at start-up: reads every key in order with the start-up defaults.
 // A number that is not a decimal integer keeps the state's current value.
-SectionCaptions readMainSettings(const IniStore &main, RuntimeSettings &state);
+SectionCaptions readMainSettings(const IniReader &main, RuntimeSettings &state);
 
 // True when the file's [ini] file marker is exactly "1".
-bool hasMarker(const IniStore &store);
+bool hasMarker(const IniReader &store);
 
 // Defaults of a first start, written in their fixed order as one whole-file write.
 bool writeMainDefaults(IniStore &main);
