@@ -16,6 +16,9 @@ fi
 demo="$root/build/demo-kiosk"
 mkdir -p "$demo"
 cp "$root/build/kiosk/Tablo" "$demo/Tablo"
+# The weather panel's pictures live in the "cloudiness" folder of the working folder.
+rm -rf "$demo/cloudiness"
+cp -r "$root/build/kiosk/cloudiness" "$demo/cloudiness"
 # Sample content; what the operator changed in the demo folder is kept.
 for item in photo schedule site; do
     [ -e "$demo/$item" ] || cp -r "$root/demo/$item" "$demo/$item"
@@ -25,6 +28,14 @@ for ini in vitrina raspisanie; do
     [ -f "$demo/$ini.ini" ] || sed "s|@DEMO@|$demo|g" "$root/demo/$ini.ini.in" \
         | iconv -f UTF-8 -t CP1251 > "$demo/$ini.ini"
 done
+
+# A sample weather feed dated today and tomorrow, read from a local file URL, so that the
+# panel shows a forecast offline. TABLO_WEATHER_FEED_BASE overrides the installed feed base.
+mkdir -p "$demo/weather"
+sed -e "s/@D1@/$(date +%-d)/g; s/@M1@/$(date +%-m)/g; s/@Y1@/$(date +%Y)/g" \
+    -e "s/@D2@/$(date -d tomorrow +%-d)/g; s/@M2@/$(date -d tomorrow +%-m)/g; s/@Y2@/$(date -d tomorrow +%Y)/g" \
+    "$root/demo/weather/feed.xml.in" > "$demo/weather/27611.xml"
+export TABLO_WEATHER_FEED_BASE="file://$demo/weather/"
 
 cd "$demo"
 # The kiosk speaks Russian: dates and times in the Russian formats unless told otherwise.

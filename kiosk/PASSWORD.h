@@ -1,11 +1,31 @@
 #pragma once
 
-#include "placeholderwindow.h"
+#include <QDialog>
 
-// Exit password dialog: accepted only after the right password.
-class TPasswordDlg : public PlaceholderWindow
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Exit password dialog, shown by the main screen on Alt+F4. Its result is Accepted only
+// when the right password was entered; the main screen then closes and the program ends.
+class TPasswordDlg : public QDialog
 {
     Q_OBJECT
 public:
     explicit TPasswordDlg(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Password = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    void FormShow();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool m_selectOnActivation = false;
 };

@@ -1,12 +1,524 @@
 #include "Raspisanie.h"
 
+#include "browserview.h"
+#include "clock.h"
+#include "idle.h"
+#include "inistore.h"
+#include "runtimesettings.h"
+#include "schedule.h"
+#include "startupsettings.h"
+
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace {
+
+const char *const TagProperty = "tag";
+// Room between touch buttons, so that each reads as a button of its own; four a row and five
+// rows still fit.
+constexpr int ButtonSpacing = 6;
+
+int tagOf(const QObject *object)
+{
+    return object ? object->property(TagProperty).toInt() : 0;
+}
+
+QFont pixelFont(const QString &family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// A touch button whose caption wraps onto a second line instead of being cut off (long
+// section names, "Главное меню" in large fonts); the previous and next buttons carry an
+// arrow, since with two groups both show the same name.
+class CaptionButton : public QPushButton
+{
+public:
+    enum class Arrow { None, Back, Forward };
+
+    CaptionButton(const QString &text, QWidget *parent, Arrow arrow = Arrow::None)
+        : QPushButton(text, parent), m_arrow(arrow)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAutoDefault(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        QRect area = style()
+                         ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
+                         .adjusted(6, 2, -6, -2);
+        const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
+        const QPalette::ColorRole role = pressed ? QPalette::HighlightedText : QPalette::ButtonText;
+        if (m_arrow != Arrow::None) {
+            const int size = qMin(area.height() / 3, 28);
+            const int y = area.center().y();
+            const int x = m_arrow == Arrow::Back ? area.left() + 8 : area.right() - 8 - size;
+            QPolygon triangle;
+            if (m_arrow == Arrow::Back)
+                triangle << QPoint(x, y) << QPoint(x + size, y - size)
+                         << QPoint(x + size, y + size);
+            else
+                triangle << QPoint(x + size, y) << QPoint(x, y - size) << QPoint(x, y + size);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(
+                option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, role));
+            painter.drawPolygon(triangle);
+            area.adjust(size + 16, 0, -(size + 16), 0);
+        }
+        style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, option.palette,
+                              isEnabled(), caption, role);
+    }
+
+private:
+    Arrow m_arrow;
+};
+
+QLabel *panel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+TMyRaspisanie::FlowPanel::FlowPanel(QWidget *parent, Bevel bevel, int border, int spacing)
+    : QFrame(parent), m_spacing(spacing)
+{
+    if (bevel == Bevel::Raised)
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The frame's own width lives in the same margins.
+    const int margin = frameWidth() + border;
+    setContentsMargins(margin, margin, margin, margin);
+}
+
+void TMyRaspisanie::FlowPanel::relayout()
+{
+    const QRect area = contentsRect();
+    int x = area.left();
+    int y = area.top();
+    int rowHeight = 0;
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (x > area.left() && x + widget->width() > area.left() + area.width()) {
+            x = area.left();
+            y += rowHeight + m_spacing;
+            rowHeight = 0;
+        }
+        widget->move(x, y);
+        x += widget->width() + m_spacing;
+        rowHeight = qMax(rowHeight, widget->height());
+    }
+}
 
 TMyRaspisanie::TMyRaspisanie(QWidget *parent)
-    : PlaceholderWindow(QStringLiteral("Расписание занятий"), parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    FlowPanel2 = new QWidget(this);
+    setObjectName(QStringLiteral("MyRaspisanie"));
+    setWindowTitle(QStringLiteral("Расписание занятий"));
+
+    Panel1 = panel("Panel1", this);
+    Panel1->setFont(pixelFont(QStringLiteral("Times New Roman"), 60));
+    Panel2 = panel("Panel2", this);
+    Panel2->setFont(pixelFont(QStringLiteral("Times New Roman"), 75));
+
+    FlowPanel2 = new FlowPanel(this, FlowPanel::Bevel::None, 0, 0);
     FlowPanel2->setObjectName(QStringLiteral("FlowPanel2"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    FlowPanel1 = new FlowPanel(this, FlowPanel::Bevel::Raised, 10, ButtonSpacing);
+    FlowPanel1->setObjectName(QStringLiteral("FlowPanel1"));
+
+    Panel4 = panel("Panel4", this);
+    Panel4->setAutoFillBackground(true);
+    Panel4->hide();
+    Button27 = new CaptionButton(QString(), Panel4, CaptionButton::Arrow::Back);
+    Button27->setObjectName(QStringLiteral("Button27"));
+    Button28 = new CaptionButton(QString(), Panel4, CaptionButton::Arrow::Forward);
+    Button28->setObjectName(QStringLiteral("Button28"));
+
+    // In this order, so that "Назад" and "ЗАКРЫТЬ" lie over "Главное меню".
+    SpeedButton1 = new CaptionButton(QStringLiteral("Главное меню"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new CaptionButton(QStringLiteral("Назад"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    Button26 = new CaptionButton(QStringLiteral("ЗАКРЫТЬ"), this);
+    Button26->setObjectName(QStringLiteral("Button26"));
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TMyRaspisanie::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TMyRaspisanie::SpeedButton2Click);
+    connect(Button26, &QPushButton::clicked, this, &TMyRaspisanie::Button26Click);
+    connect(Button27, &QPushButton::clicked, this, &TMyRaspisanie::Button27Click);
+    connect(Button28, &QPushButton::clicked, this, &TMyRaspisanie::Button28Click);
+
+    auto timer = [this](const char *name, void (TMyRaspisanie::*handler)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(1000);
+        connect(t, &QTimer::timeout, this, handler);
+        return t;
+    };
+    Timer1 = timer("Timer1", &TMyRaspisanie::Timer1Timer);
+    Timer2 = timer("Timer2", &TMyRaspisanie::Timer2Timer);
+    Timer3 = timer("Timer3", &TMyRaspisanie::Timer3Timer);
+
+    for (int i = 0; i < Schedule::MaxGroups; ++i) {
+        GroupNameList.append(QString());
+        GroupDocumentList.append(QString());
+    }
+
+    FormCreate();
+}
+
+TMyRaspisanie::~TMyRaspisanie()
+{
+    // The browser goes before the window's other children.
+    delete Chromium1;
+}
+
+void TMyRaspisanie::FormCreate()
+{
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
+
+    const ScheduleLayout l = ScheduleLayout::compute(width(), height());
+    Panel1->setGeometry(l.Panel1);
+    Panel2->setGeometry(l.Panel2);
+    Label1->setGeometry(l.Label1);
+    Button26->hide();
+    SpeedButton2->hide();
+    SpeedButton1->setGeometry(l.SpeedButton1);
+    FlowPanel2->setGeometry(l.FlowPanel2);
+    Button26->setGeometry(l.SpeedButton1);
+    SpeedButton2->setGeometry(l.SpeedButton1);
+    FlowPanel1->setGeometry(l.FlowPanel1);
+    Panel4->setGeometry(l.Panel4);
+    Button27->setGeometry(l.Button27);
+    Button28->setGeometry(l.Button28);
+
+    applyFonts();
+    Timer1->start();
+    Timer2->start();
+}
+
+QFont TMyRaspisanie::buttonFont(int extraPoints) const
+{
+    const RuntimeSettings &s = runtimeSettings();
+    const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
+    QFont font(s.ButtonFontName);
+    font.setPointSize(
+        qMax(1, StartupSettings::toDecimal(s.ButtonFontSize).value_or(18) + extraPoints));
+    font.setBold(styles.bold);
+    font.setItalic(styles.italic);
+    font.setUnderline(styles.underline);
+    font.setStrikeOut(styles.strikeOut);
+    return font;
+}
+
+void TMyRaspisanie::applyFonts()
+{
+    const QFont font = buttonFont();
+    for (QWidget *w : std::initializer_list<QWidget *> { Button26, Button27, Button28, SpeedButton1,
+                                                         SpeedButton2, Label1 })
+        w->setFont(font);
+    Panel4->setFont(buttonFont(8));
+}
+
+void TMyRaspisanie::setVisible(bool visible)
+{
+    // No window manager places a kiosk window: it covers the screen before it shows.
+    if (visible && !isVisible()) {
+        if (QScreen *s = screen())
+            setGeometry(s->geometry());
+    }
+    QDialog::setVisible(visible);
+}
+
+void TMyRaspisanie::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_built)
+        FormShow();
+}
+
+void TMyRaspisanie::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous() && m_built)
+        FormClose();
+}
+
+void TMyRaspisanie::FormShow()
+{
+    m_built = true;
+    const RuntimeSettings &s = runtimeSettings();
+
+    // 1: the settings may have changed since the last showing.
+    applyFonts();
+    Button26->hide();
+    SpeedButton2->hide();
+    Timer3->start();
+
+    // 2, 3
+    m_scheduleFile = std::make_unique<IniSnapshot>(Schedule::filePath(s));
+    const QList<ScheduleSection> sections = Schedule::readSections(*m_scheduleFile);
+    const ScheduleLayout l = ScheduleLayout::compute(width(), height());
+    const QFont font = buttonFont();
+    for (const ScheduleSection &section : sections) {
+        auto *button = new CaptionButton(section.name, FlowPanel1);
+        button->setObjectName(QStringLiteral("NewPage%1").arg(section.number));
+        button->setProperty(TagProperty, section.number);
+        button->setFixedSize(l.SectionButton);
+        button->setFont(font);
+        connect(button, &QPushButton::clicked, this, [this, button] { MyGroupClick(button); });
+        button->show();
+        m_sectionButtons.append(button);
+
+        auto *groups = new FlowPanel(this, FlowPanel::Bevel::Raised, 10, ButtonSpacing);
+        groups->setProperty(TagProperty, section.number);
+        groups->setAutoFillBackground(true);
+        groups->setGeometry(l.FlowPanel1);
+        groups->hide();
+        m_groupPanels.append(groups);
+        for (const ScheduleGroup &group : section.groups) {
+            auto *groupButton = new CaptionButton(group.name, groups);
+            groupButton->setObjectName(QStringLiteral("MyButton%1").arg(group.number));
+            groupButton->setProperty(TagProperty, group.number);
+            groupButton->setFixedSize(l.SectionButton);
+            groupButton->setFont(font);
+            connect(groupButton, &QPushButton::clicked, this,
+                    [this, groupButton] { MyButtonClick(groupButton); });
+        }
+        groups->relayout();
+    }
+    FlowPanel1->relayout();
+
+    // 4, 5
+    m_mainFile = std::make_unique<IniSnapshot>(s.SettingsFilePath);
+    const QList<BellPair> pairs = Schedule::readBellPairs(*m_mainFile);
+    ListBox1.clear();
+    ListBox2.clear();
+    for (const BellPair &pair : pairs) {
+        ListBox1.append(pair.start);
+        ListBox2.append(pair.end);
+    }
+    ListBox3 = Schedule::breakTexts(pairs);
+
+    // 6
+    QFont pairFont(s.ButtonFontName);
+    pairFont.setPointSize(14);
+    for (int i = 0; i < qMin(int(pairs.size()), Schedule::MaxPairs); ++i) {
+        auto *pairPanel = new QFrame(FlowPanel2);
+        pairPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        pairPanel->setFixedSize(l.PairPanel);
+        auto *text =
+            new QLabel(ComposeBellLine(i + 1, ListBox1[i], ListBox2[i], ListBox3[i]), pairPanel);
+        text->setFont(pairFont);
+        text->move(3, 3);
+        text->adjustSize();
+        pairPanel->show();
+        m_pairPanels.append(pairPanel);
+    }
+    FlowPanel2->relayout();
+
+    // Fresh texts at once rather than a second late.
+    Timer1Timer();
+    Timer2Timer();
+}
+
+void TMyRaspisanie::FormClose()
+{
+    m_built = false;
+    m_scheduleFile.reset();
+    m_mainFile.reset();
+    Timer3->stop();
+    delete Chromium1;
+    qDeleteAll(m_sectionButtons);
+    m_sectionButtons.clear();
+    qDeleteAll(m_groupPanels);
+    m_groupPanels.clear();
+    qDeleteAll(m_pairPanels);
+    m_pairPanels.clear();
+    Button26->hide();
+    Panel4->hide();
+    for (QWidget *w : std::initializer_list<QWidget *> { Panel1, Panel2, FlowPanel1, SpeedButton1,
+                                                         SpeedButton2 })
+        w->show();
+}
+
+TMyRaspisanie::ScreenState TMyRaspisanie::screenState() const
+{
+    if (Chromium1)
+        return ScreenState::Document;
+    for (const FlowPanel *panel : m_groupPanels) {
+        if (panel->isVisibleTo(this))
+            return ScreenState::Groups;
+    }
+    return ScreenState::Sections;
+}
+
+TMyRaspisanie::FlowPanel *TMyRaspisanie::groupPanel(int section) const
+{
+    for (FlowPanel *panel : m_groupPanels) {
+        if (tagOf(panel) == section)
+            return panel;
+    }
+    return nullptr;
+}
+
+void TMyRaspisanie::SpeedButton1Click()
+{
+    reject();
+}
+
+void TMyRaspisanie::MyGroupClick(QPushButton *sender)
+{
+    const int section = tagOf(sender);
+    if (FlowPanel *panel = groupPanel(section))
+        panel->show();
+    CurrentSection = quint8(section);
+    SpeedButton2->show();
+}
+
+void TMyRaspisanie::SpeedButton2Click()
+{
+    if (FlowPanel *panel = groupPanel(CurrentSection))
+        panel->hide();
+    SpeedButton2->hide();
+}
+
+void TMyRaspisanie::MyButtonClick(QPushButton *sender)
+{
+    if (!m_scheduleFile)
+        return;
+    const int k = tagOf(sender);
+    if (k < 1 || k > Schedule::MaxGroups)
+        return;
+
+    // 1. Names and documents of the whole section, for the previous and next buttons.
+    GroupCount = Schedule::readGroupCount(*m_scheduleFile, CurrentSection);
+    for (int j = 0; j < Schedule::MaxGroups; ++j) {
+        GroupNameList[j].clear();
+        GroupDocumentList[j].clear();
+    }
+    for (const ScheduleGroup &group :
+         Schedule::readGroups(*m_scheduleFile, CurrentSection, GroupCount)) {
+        GroupNameList[group.number - 1] = group.name;
+        GroupDocumentList[group.number - 1] = group.document;
+    }
+    // A button the counter does not reach (no "Countgroup": its buttons take the default
+    // of 1) shows its own group, never one remembered from another section.
+    if (k > GroupCount) {
+        const ScheduleGroup group = Schedule::readGroup(*m_scheduleFile, CurrentSection, k);
+        GroupNameList[k - 1] = group.name;
+        GroupDocumentList[k - 1] = group.document;
+    }
+
+    // 2
+    delete Chromium1;
+    Chromium1 = new BrowserView(this);
+    Chromium1->setObjectName(QStringLiteral("Chromium1"));
+    Chromium1->setGeometry(ScheduleLayout::compute(width(), height()).Chromium1);
+    Chromium1->setBackgroundColor(Qt::black);
+    Chromium1->show();
+    Chromium1->raise();
+    Chromium1->load(GroupDocumentList[k - 1]);
+
+    // 3, 4
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             FlowPanel1, FlowPanel2, Label1, SpeedButton2, SpeedButton1, Panel1, Panel2 })
+        w->hide();
+    Panel4->show();
+    Panel4->raise();
+    showGroup(k);
+    Button26->show();
+    Button26->raise();
+}
+
+void TMyRaspisanie::showGroup(int group)
+{
+    CurrentGroup = group;
+    auto name = [this](int g) {
+        return g >= 1 && g <= GroupNameList.size() ? GroupNameList[g - 1] : QString();
+    };
+    Panel4->setText(name(group));
+    // Without a cycle of groups there is nothing to step to.
+    const bool cycle = GroupCount > 0;
+    Button27->setVisible(cycle);
+    Button28->setVisible(cycle);
+    Button27->setText(cycle ? name(Schedule::previousGroup(group, GroupCount)) : QString());
+    Button28->setText(cycle ? name(Schedule::nextGroup(group, GroupCount)) : QString());
+}
+
+void TMyRaspisanie::Button27Click()
+{
+    if (!Chromium1 || GroupCount <= 0)
+        return;
+    showGroup(Schedule::previousGroup(CurrentGroup, GroupCount));
+    Chromium1->load(GroupDocumentList[CurrentGroup - 1]);
+}
+
+void TMyRaspisanie::Button28Click()
+{
+    if (!Chromium1 || GroupCount <= 0)
+        return;
+    showGroup(Schedule::nextGroup(CurrentGroup, GroupCount));
+    Chromium1->load(GroupDocumentList[CurrentGroup - 1]);
+}
+
+void TMyRaspisanie::Button26Click()
+{
+    Button26->hide();
+    delete Chromium1;
+    Panel4->hide();
+    for (QWidget *w : std::initializer_list<QWidget *> { Panel1, Panel2, FlowPanel1, SpeedButton1,
+                                                         SpeedButton2 })
+        w->show();
+    const bool view = runtimeSettings().ScheduleViewEnabled;
+    FlowPanel2->setVisible(view);
+    Label1->setVisible(view);
+}
+
+void TMyRaspisanie::Timer1Timer()
+{
+    const QDateTime now = Clock::now();
+    Panel1->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    Panel2->setText(now.toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TMyRaspisanie::Timer2Timer()
+{
+    if (const std::optional<QString> text = ComposeCountdownText(Clock::now(), ListBox1, ListBox2))
+        Label1->setText(*text);
+}
+
+void TMyRaspisanie::Timer3Timer()
+{
+    if (IdleSeconds() >= quint32(qMax(0, runtimeSettings().IdleTimeout)))
+        SpeedButton1Click();
 }

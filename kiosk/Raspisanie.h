@@ -1,16 +1,116 @@
 #pragma once
 
-#include "placeholderwindow.h"
+#include <QDialog>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
 
+#include <memory>
+
+class BrowserView;
+class IniSnapshot;
 class QLabel;
+class QPushButton;
+class QTimer;
 
-// Schedule viewer.
-class TMyRaspisanie : public PlaceholderWindow
+// Schedule viewer: date, clock, bell list and lesson countdown; section buttons, each
+// opening a panel of group buttons; a group's schedule document in the embedded browser
+// with the previous and next group. Everything that comes from the schedule files is built
+// on each showing and destroyed on closing.
+class TMyRaspisanie : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TMyRaspisanie(QWidget *parent = nullptr);
+    // A panel that places its children left to right, top to bottom, in the order they were
+    // created; what does not fit lies beyond its edge and is not seen.
+    class FlowPanel : public QFrame
+    {
+    public:
+        enum class Bevel { None, Raised };
+        // border: room kept free inside the bevel; spacing: between neighbours.
+        FlowPanel(QWidget *parent, Bevel bevel, int border, int spacing);
 
-    QWidget *FlowPanel2 = nullptr; // bell list
-    QLabel *Label1 = nullptr;      // lesson countdown
+        void relayout();
+
+    private:
+        int m_spacing = 0;
+    };
+
+    explicit TMyRaspisanie(QWidget *parent = nullptr);
+    ~TMyRaspisanie() override;
+
+    enum class ScreenState { Sections, Groups, Document };
+    ScreenState screenState() const;
+
+    // Controls, named as the screen names them. The main screen sets the visibility of
+    // FlowPanel2 and Label1 before showing the window.
+    QLabel *Panel1 = nullptr; // date
+    QLabel *Panel2 = nullptr; // clock
+    FlowPanel *FlowPanel2 = nullptr; // bell list
+    QLabel *Label1 = nullptr; // lesson countdown
+    QPushButton *SpeedButton1 = nullptr; // "Главное меню"
+    QPushButton *SpeedButton2 = nullptr; // "Назад"
+    QPushButton *Button26 = nullptr; // "ЗАКРЫТЬ"
+    FlowPanel *FlowPanel1 = nullptr; // section buttons
+    QLabel *Panel4 = nullptr; // document header
+    QPushButton *Button27 = nullptr; // previous group
+    QPushButton *Button28 = nullptr; // next group
+    QPointer<BrowserView> Chromium1; // document view, only in the Document state
+
+    // The bell table: start texts, end texts, break texts, one line per pair.
+    QStringList ListBox1;
+    QStringList ListBox2;
+    QStringList ListBox3;
+
+    QTimer *Timer1 = nullptr; // clock
+    QTimer *Timer2 = nullptr; // countdown
+    QTimer *Timer3 = nullptr; // idle return, only while shown
+
+    quint8 CurrentSection = 0;
+    int CurrentGroup = 0;
+    int GroupCount = 0;
+    QStringList GroupNameList; // entry k-1 holds group k
+    QStringList GroupDocumentList;
+
+    // Built on each showing: section buttons (tag = section), the hidden group panels
+    // (tag = section) holding the group buttons (tag = group), the pair panels.
+    QList<QPushButton *> sectionButtons() const { return m_sectionButtons; }
+    QList<FlowPanel *> groupPanels() const { return m_groupPanels; }
+    QList<QFrame *> pairPanels() const { return m_pairPanels; }
+    // The group panel of a section, or null.
+    FlowPanel *groupPanel(int section) const;
+
+    // Handlers.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Button26Click();
+    void Button27Click();
+    void Button28Click();
+    void MyGroupClick(QPushButton *sender);
+    void MyButtonClick(QPushButton *sender);
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+
+    void setVisible(bool visible) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void applyFonts();
+    void showGroup(int group);
+    QFont buttonFont(int extraPoints = 0) const;
+
+    std::unique_ptr<IniSnapshot> m_scheduleFile;
+    std::unique_ptr<IniSnapshot> m_mainFile;
+    QList<QPushButton *> m_sectionButtons;
+    QList<FlowPanel *> m_groupPanels;
+    QList<QFrame *> m_pairPanels;
+    bool m_built = false;
 };

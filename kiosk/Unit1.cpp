@@ -2,6 +2,7 @@
 
 #include "PASSWORD.h"
 #include "Raspisanie.h"
+#include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
@@ -12,11 +13,16 @@
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
+#include "photolist.h"
+#include "picshow.h"
 #include "platform.h"
+#include "rereadsettings.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
 #include "startupsettings.h"
 #include "themes.h"
+#include "weatherfeed.h"
+#include "weatherfetch.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -86,6 +93,13 @@ protected:
     }
 };
 
+// Captions are plain labels without a layout: they take the size of their text.
+void setStripCaption(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
@@ -141,9 +155,12 @@ void TForm1::createControls()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel2->setLineWidth(2);
-    PicShow1 = new QWidget(this);
+    PicShow1 = new PicShow(this);
     PicShow1->setObjectName(QStringLiteral("PicShow1"));
-    PicShow1->setAutoFillBackground(true);
+    // 6 % of the transition per 40 ms frame: about 0.7 s.
+    PicShow1->setTransitionStep(6);
+    PicShow1->setFrameDelay(40);
+    PicShow1->setPlacement(PicShow::Placement::TopLeft);
 
     Label2 = new QLabel(QStringLiteral("Фото"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -176,6 +193,14 @@ void TForm1::createControls()
     connect(Button22, &QPushButton::clicked, this, &TForm1::Button22Click);
     connect(Raspisanie1, &QPushButton::clicked, this, &TForm1::Raspisanie1Click);
     connect(Raspisanie3, &QPushButton::clicked, this, &TForm1::Raspisanie3Click);
+    connect(PicShow1, &PicShow::doubleClicked, this, &TForm1::PicShow1DblClick);
+
+    using Swipe = SwipeRecognizer::Direction;
+    Gestures = new SwipeRecognizer(this);
+    Gestures->watch(this, Swipe::Left | Swipe::Right | Swipe::Up | Swipe::Down);
+    Gestures->watch(Panel2, Swipe::Left | Swipe::Right);
+    connect(Gestures, &SwipeRecognizer::swiped, this,
+            [this](SwipeRecognizer::Direction direction, QWidget *) { FormGesture(direction); });
 
     auto timer = [this](const char *name, int interval, void (TForm1::*handler)()) {
         auto *t = new QTimer(this);
@@ -219,11 +244,13 @@ void TForm1::FormCreate()
     LastRandomIndex = 1;
     PhotoIndex = 0;
 
-    // 6 to 8. The weather panel stays hidden until it has a forecast to show.
+    // 6 to 8. The strip takes the weather panel's room until a forecast has arrived (7):
+    // the feed is fetched without blocking, so a silent server cannot hold the start-up.
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
     setGeometry(screen);
     applyLayout(MainLayout::Weather::Hidden);
-    Timer9->setInterval(qMax(0, s.RereadInterval));
+    loadWeater();
+    setTimerInterval(Timer9, s.RereadInterval);
 
     // 9
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
@@ -364,7 +391,7 @@ void TForm1::closeSiteView()
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
                                                        Panel3, Panel1, Button21, Button22})
         w->show();
-    Timer1->start();
+    startTimer1();
 }
 
 void TForm1::Button26Click()
@@ -402,7 +429,34 @@ void TForm1::Button21Click()
 
 void TForm1::Button22Click()
 {
+    const RuntimeSettings &s = runtimeSettings();
+    if (!QFileInfo(s.PhotoFolder).isDir()) {
+        showMessage(this, QStringLiteral("Доступных фото нет!!!"), windowTitle());
+        return;
+    }
+    // The strip keeps advancing behind the viewer.
     showModal(Form5);
+
+    Timer1->stop();
+    if (PhotoList.isEmpty()) {
+        startTimer1();
+        return;
+    }
+    // The settings window may have refilled the list with fewer entries.
+    if (PhotoIndex >= PhotoList.size())
+        PhotoIndex = -1;
+    PhotoIndex = PhotoStrip::nextIndex(PhotoIndex, PhotoList.size());
+    const QString path = PhotoList.at(PhotoIndex);
+    if (QFileInfo(s.PhotoFolder).isDir()) {
+        if (showStripPicture(path, 130))
+            setStripCaption(Label2, PhotoFiles::plainName(path, s.PhotoFolder));
+        else
+            RebuildPhotoList();
+    } else {
+        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
+                                    + QStringLiteral(", проверьте доступ к каталогу с фото."));
+    }
+    startTimer1();
 }
 
 void TForm1::Raspisanie1Click()
@@ -420,23 +474,57 @@ void TForm1::Raspisanie3Click()
 
 void TForm1::Timer1Timer()
 {
-    // The strip's advance comes with the photo strip.
+    const RuntimeSettings &s = runtimeSettings();
+    // 1 to 3: a list of fewer than two pictures is rebuilt instead.
+    const int r = PhotoStrip::pickAutomatic(PhotoList.size(), LastRandomIndex, TransitionCounter,
+                                            PhotoRandom::bounded);
+    if (r < 0) {
+        RebuildPhotoList();
+        return;
+    }
+    PhotoIndex = r;
+    const QString path = PhotoList.at(r);
+
+    // 5
+    if (!QFileInfo(s.PhotoFolder).isDir()) {
+        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
+                                    + QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
+        return;
+    }
+
+    // 4
+    LastRandomIndex = r;
+    leaveEnlargedView();
+    PicShow1->setStyle(TransitionCounter);
+    if (!PicShow1->loadFromFile(path, size())) {
+        // Unreadable or gone: the next tick picks from a fresh list.
+        RebuildPhotoList();
+        return;
+    }
+    setTimerInterval(Timer1, s.SlideInterval);
+    runStripTransition();
+    setStripCaption(Label2, PhotoFiles::shortName(path));
 }
 
 void TForm1::Timer2Timer()
 {
     const QDateTime now = Clock::now();
     const QLocale locale;
-    // The long time format names the time zone; the clock does not show it.
+    // The long time format names the time zone; the clock does not show it. Russian
+    // desktops write the hour without a leading zero (9:05:07), unlike the locale data.
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    if (locale.language() == QLocale::Russian)
+        format = QStringLiteral("H:mm:ss");
     Panel1->setText(locale.toString(now.time(), format.trimmed()));
     Panel3->setText(locale.toString(now.date(), QLocale::ShortFormat));
 }
 
 void TForm1::Timer4Timer()
 {
-    // The weather reload comes with the weather panel.
+    // The panel's old controls go when the new answer is applied, not before: the panel
+    // does not stand empty while the feed is on its way.
+    loadWeater();
 }
 
 void TForm1::Timer8Timer()
@@ -449,12 +537,334 @@ void TForm1::Timer8Timer()
 
 void TForm1::Timer9Timer()
 {
-    // The periodic re-read comes with the main screen's timers.
+    RuntimeSettings &s = runtimeSettings();
+
+    // 1, 2: a main settings file that has vanished (a share that is down) is looked for
+    // again in five minutes; the screen keeps what it has.
+    s.SettingsFilePath =
+        RereadSettings::settingsFilePath(IniStore(Platform::inProgramFolder(LocatorFileName)));
+    if (!QFileInfo(s.SettingsFilePath).isFile()) {
+        setTimerInterval(Timer9, 300000);
+        return;
+    }
+
+    // 3, 4
+    MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
+    Timer1->stop();
+    RereadSettings::readMainSettings(*MainSettingsIni, s);
+
+    // 5: switched off, the panel keeps its content until the hourly reload.
+    if (s.WeatherEnabled)
+        loadWeater();
+
+    // 6 to 8
+    FontCheckBoxes = RereadSettings::readCheckBoxes(*MainSettingsIni);
+    Themes::apply(s.StyleName);
+    applyThemeColors();
+    PhotoIndex = -1;
+
+    // 9: after a re-read the section buttons take the site button's size too.
+    SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
+    const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
+    QFont font(s.ButtonFontName);
+    font.setPointSize(pointSize(s.SiteButtonFontSize, 18));
+    font.setBold(styles.bold);
+    font.setItalic(styles.italic);
+    font.setUnderline(styles.underline);
+    font.setStrikeOut(styles.strikeOut);
+    for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
+        b->setFont(font);
+
+    // 10
+    startScrollingLine(QStringLiteral("Нет доступа до файла бегущей строки"));
+
+    // 11 to 13
+    RebuildPhotoList();
+    startTimer1();
+    setTimerInterval(Timer9, s.RereadInterval);
+}
+
+void TForm1::setTimerInterval(QTimer *timer, int milliseconds)
+{
+    // A QTimer of interval 0 would fire at every turn of the event loop.
+    if (milliseconds <= 0) {
+        timer->stop();
+        timer->setInterval(0);
+        return;
+    }
+    timer->start(milliseconds);
+}
+
+void TForm1::IsUrlReachable(const QString &url, std::function<void(bool)> done)
+{
+    if (!m_weatherFetch)
+        m_weatherFetch = new Weather::Fetch(this);
+    m_weatherFetch->checkReachable(QUrl(url), std::move(done));
+}
+
+bool TForm1::isWeatherLoading() const
+{
+    return m_weatherLoading;
+}
+
+void TForm1::loadWeater()
+{
+    // A load still on its way is overtaken by this one.
+    if (m_weatherFetch)
+        m_weatherFetch->cancel();
+    m_weatherLoading = true;
+    const QString url = Weather::feedUrl(Weather::feedBase(), runtimeSettings().CityCode);
+    IsUrlReachable(url, [this, url](bool reachable) {
+        if (!reachable || !runtimeSettings().WeatherEnabled) {
+            applyForecasts(nullptr);
+            return;
+        }
+        m_weatherFetch->download(QUrl(url), [this](std::optional<QByteArray> body) {
+            const auto forecasts = body ? Weather::parseFeed(*body) : std::nullopt;
+            applyForecasts(forecasts ? &*forecasts : nullptr);
+        });
+    });
+}
+
+void TForm1::hideWeather()
+{
+    Panel4->hide();
+    QRect strip = Panel2->geometry();
+    strip.setLeft(Panel1->x());
+    strip.setWidth(width() - 10);
+    Panel2->setGeometry(strip);
+}
+
+void TForm1::showWeatherBand()
+{
+    const int bandHeight = height() - 250;
+    Panel4->setGeometry(Panel1->x(), Raspisanie1->geometry().bottom() + 1 + 3, Panel1->width(),
+                        bandHeight);
+    Panel2->setGeometry(Panel4->geometry().right() + 1, Panel4->y(), width() - Panel4->width() - 10,
+                        bandHeight);
+    Panel4->show();
+}
+
+void TForm1::placeStripAfterFirstForecast()
+{
+    // Start-up placed the strip's captions and picture for a screen without weather;
+    // they follow the strip unless the slideshow has already moved the picture.
+    const MainLayout hidden = MainLayout::compute(width(), height(), MainLayout::Weather::Hidden);
+    const MainLayout shown = MainLayout::compute(width(), height(), MainLayout::Weather::Shown);
+    if (PicShow1->geometry() == hidden.PicShow1)
+        PicShow1->setGeometry(shown.PicShow1);
+    if (Label2->pos() == hidden.Label2)
+        Label2->move(shown.Label2);
+    if (StaticText2->pos() == hidden.StaticText2)
+        StaticText2->move(shown.StaticText2);
+}
+
+void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
+{
+    m_weatherLoading = false;
+    // Nothing from a previous feed survives a reload.
+    qDeleteAll(Panel4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+
+    // Every picture is checked before anything is built: a missing one hides the panel.
+    QList<QPixmap> pictures;
+    if (forecasts) {
+        for (const Weather::Forecast &f : forecasts->mid(0, Weather::MaxSlots)) {
+            QPixmap picture(Weather::picturePath(f));
+            if (picture.isNull()) {
+                forecasts = nullptr;
+                break;
+            }
+            pictures.append(picture);
+        }
+    }
+    if (!forecasts) {
+        hideWeather();
+        m_firstWeatherAnswer = false;
+        return;
+    }
+
+    showWeatherBand();
+    if (m_firstWeatherAnswer)
+        placeStripAfterFirstForecast();
+    m_firstWeatherAnswer = false;
+
+    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    const QDate today = Clock::now().date();
+    const QString family = QStringLiteral("Times New Roman");
+    auto caption = [&](QWidget *parent, const QString &name, int points, const QString &text) {
+        auto *label = new QLabel(text, parent);
+        label->setObjectName(name);
+        label->setFont(QFont(family, points));
+        label->adjustSize();
+        return label;
+    };
+    auto below = [](QLabel *label, const QLabel *above) {
+        label->move(above->x(), above->y() + above->height());
+    };
+
+    QFrame *previous = nullptr;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const Weather::Forecast &f = forecasts->at(i);
+        const QString n = QString::number(i);
+        auto *slot = new QFrame(Panel4);
+        slot->setObjectName(QStringLiteral("Mypanel") + n);
+        slot->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        const int top = previous ? previous->y() + previous->height() + 1 : 5;
+        slot->setGeometry(5, top, Panel4->width() - 10, Panel4->height() / 4 - 8);
+        previous = slot;
+
+        QLabel *date = caption(slot, QStringLiteral("Labeldate") + n, 20, Weather::dateText(f));
+        date->move(10, 5);
+        QLabel *last = date;
+        const struct
+        {
+            const char *name;
+            int points;
+            QString text;
+        } column[] = {
+            { "Labeltod", 11, Weather::todText(f, today) },
+            { "Labeltemperature", 25, Weather::temperatureText(f) },
+            { "Labelheat", 11, Weather::heatText(f) },
+            { "Labelwind", 11, Weather::windText(f) },
+            { "labelrelwet", 11, Weather::relwetText(f) },
+            { "labelpressure", 11, Weather::pressureText(f) },
+        };
+        for (const auto &line : column) {
+            QLabel *label = caption(slot, QLatin1String(line.name) + n, line.points, line.text);
+            below(label, last);
+            last = label;
+        }
+
+        auto *image = new QLabel(slot);
+        image->setObjectName(QStringLiteral("imagecloudiness") + n);
+        image->setPixmap(pictures.at(i));
+        image->setGeometry(slot->width() - 92 - 10, 3, pictures.at(i).width(),
+                           pictures.at(i).height());
+        QLabel *cloudiness =
+            caption(slot, QStringLiteral("labelcloudiness") + n, 11, Weather::cloudinessText(f));
+        cloudiness->move(image->x() + 20, image->y() + image->height());
+        QLabel *precipitation = caption(slot, QStringLiteral("labelprecipitation") + n, 11,
+                                        Weather::precipitationText(f));
+        precipitation->move(image->x() + 20, cloudiness->y() + cloudiness->height());
+        slot->show();
+    }
+
+    QLabel *attribution = caption(Panel4, QStringLiteral("labelweekday0"), 12,
+                                  QString::fromUtf8(InstallationSettings::WeatherAttribution));
+    attribution->move(Panel4->width() / 2 - attribution->width() / 2,
+                      previous->y() + previous->height() + 5);
+    attribution->show();
 }
 
 void TForm1::RebuildPhotoList()
 {
-    // The photo list comes with the photo strip.
+    PhotoIndex = -1;
+    PhotoList = PhotoFiles::build(runtimeSettings().PhotoFolder);
+}
+
+void TForm1::startTimer1()
+{
+    // An interval of 0 means the advance is off.
+    if (Timer1->interval() > 0)
+        Timer1->start();
+}
+
+bool TForm1::showStripPicture(const QString &path, int effect)
+{
+    PicShow1->setStyle(effect);
+    if (!PicShow1->loadFromFile(path, size()))
+        return false;
+    runStripTransition();
+    return true;
+}
+
+void TForm1::runStripTransition()
+{
+    // A transition still running is not interrupted; the new picture is not shown then.
+    if (PicShow1->isBusy())
+        return;
+    // In the strip the view takes the size of its picture.
+    if (!EnlargedView)
+        PicShow1->resize(PicShow1->picture().size());
+    PicShow1->execute();
+}
+
+void TForm1::enterEnlargedView()
+{
+    ScrollingLine->hide();
+    ScrollingLine->lower();
+    PicShow1->setPlacement(PicShow::Placement::Fit);
+    PicShow1->setBackgroundColor(Themes::windowColor());
+    PicShow1->setGeometry(rect());
+    PicShow1->raise();
+    SpeedButton10->hide();
+    Button22->hide();
+    Label2->hide();
+    setStripCaption(StaticText2, Label2->text());
+    StaticText2->show();
+    StaticText2->raise();
+    EnlargedView = true;
+}
+
+void TForm1::leaveEnlargedView()
+{
+    StaticText2->hide();
+    PicShow1->setPlacement(PicShow::Placement::TopLeft);
+    PicShow1->setBackgroundColor(Themes::windowColor());
+    const QRect inside = Panel2->geometry().adjusted(10, 10, -10, -10);
+    const QImage shown = PicShow1->shownPicture();
+    PicShow1->setGeometry(QRect(inside.topLeft(), shown.isNull() ? inside.size() : shown.size()));
+    SpeedButton10->show();
+    Button22->show();
+    Label2->show();
+    ScrollingLine->raise();
+    ScrollingLine->show();
+    EnlargedView = false;
+}
+
+void TForm1::PicShow1DblClick()
+{
+    if (EnlargedView)
+        leaveEnlargedView();
+    else
+        enterEnlargedView();
+}
+
+void TForm1::FormGesture(SwipeRecognizer::Direction direction)
+{
+    using Swipe = SwipeRecognizer::Direction;
+    const RuntimeSettings &s = runtimeSettings();
+    Timer1->stop();
+    if (PhotoList.isEmpty()) {
+        setStripCaption(Label2, QStringLiteral("Для просмотра не выбраны фотоматериалы. "));
+        startTimer1();
+        return;
+    }
+    const bool forward = direction == Swipe::Left || direction == Swipe::Down;
+    // The settings window may have refilled the list with fewer entries.
+    if (PhotoIndex >= PhotoList.size())
+        PhotoIndex = -1;
+    PhotoIndex = forward ? PhotoStrip::nextIndex(PhotoIndex, PhotoList.size())
+                         : PhotoStrip::previousIndex(PhotoIndex, PhotoList.size());
+    const QString path = PhotoList.at(PhotoIndex);
+    if (QFileInfo(s.PhotoFolder).isDir()) {
+        const int effect = direction == Swipe::Left ? 15 : direction == Swipe::Right ? 14 : direction == Swipe::Up ? 20 : 21;
+        if (!showStripPicture(path, effect)) {
+            RebuildPhotoList();
+            startTimer1();
+            return;
+        }
+        setStripCaption(Label2, PhotoFiles::shortName(path));
+        setStripCaption(StaticText2, PhotoFiles::shortName(path));
+        startTimer1();
+        return;
+    }
+    const QString text = QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
+                         + (forward ? QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями.")
+                                    : QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
+    setStripCaption(Label2, text);
+    setStripCaption(StaticText2, text);
+    startTimer1();
 }
 
 bool TForm1::focusInSiteBrowser() const
@@ -471,7 +881,7 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     }
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (event->key() == Qt::Key_F3 && mods == Qt::ControlModifier) {
-        showModal(Form4);
+        Form4->showFor(Form3);
         return;
     }
     if (event->key() == Qt::Key_F4 && mods == Qt::AltModifier) {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "mainlayout.h"
+#include "picshow.h"
+#include "rereadsettings.h"
+#include "swiperecognizer.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class BrowserView;
@@ -15,6 +20,10 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class ScrollingText;
+namespace Weather {
+class Fetch;
+struct Forecast;
+} // namespace Weather
 
 // The main screen: date, clock, the site button and four section buttons, the weather
 // panel, the photo strip and the scrolling line; the site view with its browser.
@@ -39,7 +48,7 @@ public:
     QPushButton *Raspisanie3 = nullptr;
     QFrame *Panel4 = nullptr;
     QFrame *Panel2 = nullptr;
-    QWidget *PicShow1 = nullptr;
+    PicShow *PicShow1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *StaticText2 = nullptr;
     ScrollingText *ScrollingLine = nullptr;
@@ -63,6 +72,10 @@ public:
     int TransitionCounter = 0;
     int LastRandomIndex = 1;
     int PhotoIndex = 0;
+    // Full paths of the pictures of the photo folder (the hidden list ListBox1).
+    QStringList PhotoList;
+    // On while the picture fills the whole window.
+    bool EnlargedView = false;
 
     // Handlers.
     void SpeedButton10Click();
@@ -80,6 +93,23 @@ public:
     void Timer8Timer();
     void Timer9Timer();
     void RebuildPhotoList();
+    void PicShow1DblClick();
+    void FormGesture(SwipeRecognizer::Direction direction);
+    // One-finger swipes on the window and on Panel2.
+    SwipeRecognizer *Gestures = nullptr;
+
+    // Weather panel. The feed is fetched without blocking the screen and applied when it
+    // arrives; until then the panel keeps what it shows.
+    void loadWeater();
+    void IsUrlReachable(const QString &url, std::function<void(bool)> done);
+    bool isWeatherLoading() const;
+
+    // Timer intervals as the screen sets them: 0 or less stops the timer; any other value
+    // restarts its countdown.
+    static void setTimerInterval(QTimer *timer, int milliseconds);
+
+    // The settings window's style boxes as the last re-read found them.
+    RereadSettings::CheckBoxes FontCheckBoxes;
 
     // Colours and fonts that follow the theme and the settings.
     void applyThemeColors();
@@ -97,6 +127,19 @@ private:
     void closeSiteView();
     void requestExit();
     bool focusInSiteBrowser() const;
+    void applyForecasts(const QList<Weather::Forecast> *forecasts);
+    void hideWeather();
+    void showWeatherBand();
+    void placeStripAfterFirstForecast();
+    void enterEnlargedView();
+    void leaveEnlargedView();
+    bool showStripPicture(const QString &path, int effect);
+    void runStripTransition();
+    void startTimer1();
+
+    Weather::Fetch *m_weatherFetch = nullptr;
+    bool m_weatherLoading = false; // a load whose answer has not been applied yet
+    bool m_firstWeatherAnswer = true;
 
     bool m_exitConfirmed = false;
 };

@@ -1,6 +1,518 @@
 #include "Unit5.h"
 
-TForm5::TForm5(QWidget *parent)
-    : PlaceholderWindow(QStringLiteral("Фотоматериалы"), parent)
+#include "Unit1.h"
+#include "dialogs.h"
+#include "idle.h"
+#include "photolist.h"
+#include "picshow.h"
+#include "runtimesettings.h"
+#include "themes.h"
+#include "windows.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+QFont pixelFont(int pixels, QFont::Weight weight, bool italic = false)
 {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    font.setItalic(italic);
+    return font;
+}
+
+enum class Glyph { Previous, Next, Close };
+
+// White button pictures on a transparent background.
+QIcon glyphIcon(Glyph glyph, const QSize &size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal w = size.width();
+    const qreal h = size.height();
+    QPainterPath path;
+    if (glyph == Glyph::Close) {
+        path.moveTo(w * 0.25, h * 0.25);
+        path.lineTo(w * 0.75, h * 0.75);
+        path.moveTo(w * 0.75, h * 0.25);
+        path.lineTo(w * 0.25, h * 0.75);
+    } else {
+        const qreal dir = glyph == Glyph::Next ? 1 : -1;
+        for (qreal x : { w * 0.5 - dir * w * 0.15, w * 0.5 + dir * w * 0.1 }) {
+            path.moveTo(x - dir * w * 0.12, h * 0.25);
+            path.lineTo(x + dir * w * 0.12, h * 0.5);
+            path.lineTo(x - dir * w * 0.12, h * 0.75);
+        }
+    }
+    p.drawPath(path);
+    p.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TPhotoTile::TPhotoTile(QWidget *parent) : QWidget(parent)
+{ }
+
+void TPhotoTile::setPhoto(int index, const QImage &picture)
+{
+    m_index = index;
+    m_picture = picture;
+    update();
+}
+
+void TPhotoTile::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(rect(), m_picture);
+}
+
+void TPhotoTile::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked();
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+TForm5::TForm5(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Photo"));
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton3 = new QToolButton(this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    for (QToolButton *b : { SpeedButton1, SpeedButton2, SpeedButton3 }) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    SpeedButton1->resize(80, 68);
+    SpeedButton2->resize(80, 68);
+    SpeedButton3->resize(68, 68);
+    SpeedButton1->setIcon(glyphIcon(Glyph::Next, QSize(64, 56)));
+    SpeedButton2->setIcon(glyphIcon(Glyph::Previous, QSize(64, 56)));
+    SpeedButton3->setIcon(glyphIcon(Glyph::Close, QSize(56, 56)));
+    SpeedButton1->setIconSize(QSize(64, 56));
+    SpeedButton2->setIconSize(QSize(64, 56));
+    SpeedButton3->setIconSize(QSize(56, 56));
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->verticalScrollBar()->setSingleStep(15);
+    auto *tileArea = new QWidget;
+    tileArea->setObjectName(QStringLiteral("TileArea"));
+    ScrollBox1->setWidget(tileArea);
+    ScrollBox1->viewport()->installEventFilter(this);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->hide();
+    PicShow1 = new PicShow(Panel1);
+    PicShow1->setObjectName(QStringLiteral("PicShow1"));
+    // 4 % of the transition per 40 ms frame: about one second.
+    PicShow1->setTransitionStep(4);
+    PicShow1->setFrameDelay(40);
+    PicShow1->setPlacement(PicShow::Placement::Shrink);
+    PicShow1->hide();
+    NameImage = new QLabel(Panel1);
+    NameImage->setObjectName(QStringLiteral("NameImage"));
+    NameImage->setFont(pixelFont(24, QFont::Bold, true));
+    NameImage->setAutoFillBackground(true);
+    NameImage->setMargin(4);
+    imageminimize = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), Panel1);
+    imageminimize->setObjectName(QStringLiteral("imageminimize"));
+    imageminimize->setFont(pixelFont(27, QFont::Bold));
+    imageminimize->resize(161, 73);
+    imageminimize->setFocusPolicy(Qt::NoFocus);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    using Swipe = SwipeRecognizer::Direction;
+    Gestures = new SwipeRecognizer(this);
+    Gestures->watch(this, Swipe::Left | Swipe::Right);
+    Gestures->watch(ScrollBox1, Swipe::Left | Swipe::Right);
+    Gestures->watch(Panel1, Swipe::Left | Swipe::Right);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm5::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm5::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm5::SpeedButton3Click);
+    connect(PicShow1, &PicShow::doubleClicked, this, &TForm5::PicShow1DblClick);
+    connect(imageminimize, &QPushButton::clicked, this, &TForm5::ImageMinimizeClick);
+    connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
+    connect(Gestures, &SwipeRecognizer::swiped, this,
+            [this](SwipeRecognizer::Direction d, QWidget *source) {
+                if (source == Panel1)
+                    Panel1Gesture(d);
+                else
+                    FormGesture(d);
+            });
+
+    FormCreate();
+}
+
+TForm5::~TForm5() = default;
+
+void TForm5::FormCreate()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
+    Panel1->move(0, 0);
+    Panel1->resize(size());
+    PicShow1->setGeometry(Panel1->rect());
+    PicShow1->setBackgroundColor(Themes::windowColor());
+}
+
+QSize TForm5::tileSize() const
+{
+    return QSize(width() / 4 - 16, height() / 4 - 40);
+}
+
+TPhotoTile *TForm5::tile(int n) const
+{
+    return ScrollBox1->widget()->findChild<TPhotoTile *>(
+        QStringLiteral("MyImage") + QString::number(n), Qt::FindDirectChildrenOnly);
+}
+
+void TForm5::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm5::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void TForm5::FormShow()
+{
+    Timer1->start();
+    if (!listFolder()) {
+        // Not from inside the showing itself: the modal loop has not started yet.
+        QTimer::singleShot(0, this, &TForm5::failListing);
+        return;
+    }
+    PageCursor = 0;
+
+    const int w = width();
+    const int h = height();
+    SpeedButton2->move(SpeedButton1->width() - 40, 10);
+    SpeedButton3->move(w / 2 - 34, 10);
+    SpeedButton1->move(w - 80 - 40, 10);
+    ScrollBox1->setGeometry(0, SpeedButton1->y() + SpeedButton1->height() + 5, w, h - 88);
+    createTiles();
+}
+
+void TForm5::FormClose()
+{
+    Timer1->stop();
+    destroyTiles();
+}
+
+bool TForm5::listFolder()
+{
+    ViewerPhotoList.clear();
+    if (Form1)
+        Form1->PhotoIndex = -1;
+    const QString folder = runtimeSettings().PhotoFolder;
+    const std::optional<QStringList> names = PhotoFiles::listFolder(folder);
+    if (!names)
+        return false;
+    ViewerPhotoList = PhotoFiles::picturePaths(folder, *names);
+    return true;
+}
+
+void TForm5::failListing()
+{
+    showMessage(this, QStringLiteral("Отсутствует доступ к каталогу с фото"), windowTitle());
+    SpeedButton3Click();
+}
+
+bool TForm5::ListPhotoFolder()
+{
+    if (listFolder())
+        return true;
+    failListing();
+    return false;
+}
+
+bool TForm5::folderCheck()
+{
+    if (QFileInfo(runtimeSettings().PhotoFolder).isDir())
+        return true;
+    failListing();
+    return false;
+}
+
+void TForm5::fillTiles(const QList<int> &indices)
+{
+    // Decoded straight at tile size; a picture that cannot be decoded leaves its tile empty.
+    QStringList paths;
+    for (int index : indices)
+        paths.append(ViewerPhotoList.value(index));
+    const QList<QImage> pictures = Pictures::decodeStretchedAll(paths, tileSize());
+    for (int n = 1; n <= TileCount; ++n) {
+        if (TPhotoTile *t = tile(n)) {
+            const int index = indices.value(n - 1, -1);
+            if (index >= 0 && index < ViewerPhotoList.size())
+                t->setPhoto(index, pictures.at(n - 1));
+            else
+                t->setPhoto(-1, QImage());
+        }
+    }
+}
+
+void TForm5::createTiles()
+{
+    destroyTiles();
+    QWidget *area = ScrollBox1->widget();
+    const QSize size = tileSize();
+    const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
+    int left = 12;
+    int bottom = 0;
+    for (int column = 1; column <= 4; ++column) {
+        int top = 12;
+        for (int row = 1; row <= 4; ++row) {
+            const int n = 4 * column - 4 + row;
+            auto *t = new TPhotoTile(area);
+            t->setObjectName(QStringLiteral("MyImage") + QString::number(n));
+            t->setGeometry(left, top, size.width(), size.height());
+            connect(t, &TPhotoTile::doubleClicked, this, [this, t] { MyImageDblClick(t); });
+            t->show();
+            bottom = qMax(bottom, top + size.height());
+            top = 0 + top + size.height() + 15;
+        }
+        left += size.width() + 12;
+    }
+    fillTiles(page.tiles);
+    PageCursor = page.cursor;
+    area->resize(ScrollBox1->viewport()->width(), bottom + 12);
+}
+
+void TForm5::destroyTiles()
+{
+    // A tile may be the one whose double tap is being handled: it goes once that is over,
+    // and leaves the tile area at once.
+    for (int n = 1; n <= TileCount; ++n) {
+        if (TPhotoTile *t = tile(n)) {
+            t->hide();
+            t->setParent(nullptr);
+            t->deleteLater();
+        }
+    }
+}
+
+void TForm5::FillTilesForward()
+{
+    if (!folderCheck())
+        return;
+    const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
+    fillTiles(page.tiles);
+    PageCursor = page.cursor;
+}
+
+void TForm5::SpeedButton1Click()
+{
+    // An empty folder has nothing to page through.
+    if (ViewerPhotoList.isEmpty() && QFileInfo(runtimeSettings().PhotoFolder).isDir())
+        return;
+    FillTilesForward();
+}
+
+void TForm5::SpeedButton2Click()
+{
+    if (!folderCheck())
+        return;
+    if (ViewerPhotoList.isEmpty())
+        return;
+    const ViewerPaging::Page page = ViewerPaging::backward(PageCursor, ViewerPhotoList.size());
+    fillTiles(page.tiles);
+    PageCursor = page.cursor;
+}
+
+void TForm5::SpeedButton3Click()
+{
+    destroyTiles();
+    Timer1->stop();
+    reject();
+}
+
+void TForm5::FormGesture(SwipeRecognizer::Direction direction)
+{
+    if (!Panel1->isHidden())
+        return;
+    if (direction == SwipeRecognizer::Direction::Left)
+        SpeedButton1Click();
+    else if (direction == SwipeRecognizer::Direction::Right)
+        SpeedButton2Click();
+}
+
+void TForm5::Panel1Gesture(SwipeRecognizer::Direction direction)
+{
+    const int count = ViewerPhotoList.size();
+    if (count == 0)
+        return;
+    int effect;
+    if (direction == SwipeRecognizer::Direction::Left) {
+        CurrentPhotoIndex = ViewerPaging::wrapNext(CurrentPhotoIndex, count);
+        effect = 15;
+    } else if (direction == SwipeRecognizer::Direction::Right) {
+        CurrentPhotoIndex = ViewerPaging::wrapPrevious(CurrentPhotoIndex, count);
+        effect = 14;
+    } else {
+        return;
+    }
+    if (!QFileInfo::exists(ViewerPhotoList.at(CurrentPhotoIndex))) {
+        PhotoVanished();
+        return;
+    }
+    PicShow1->setStyle(effect);
+    showEnlargedPhoto();
+}
+
+void TForm5::ScrollBox1MouseWheelDown()
+{
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() + 4);
+}
+
+void TForm5::ScrollBox1MouseWheelUp()
+{
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() - 4);
+}
+
+bool TForm5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta < 0)
+            ScrollBox1MouseWheelDown();
+        else if (delta > 0)
+            ScrollBox1MouseWheelUp();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm5::MyImageDblClick(TPhotoTile *tile)
+{
+    if (!PicShow1->isHidden())
+        return;
+    // An empty tile (empty folder) has nothing to enlarge.
+    if (tile->photoIndex() < 0 || tile->photoIndex() >= ViewerPhotoList.size())
+        return;
+    CurrentPhotoIndex = tile->photoIndex();
+    if (!QFileInfo::exists(ViewerPhotoList.at(CurrentPhotoIndex))) {
+        PhotoVanished();
+        return;
+    }
+    Panel1->setGeometry(0, 0, width(), height());
+    PicShow1->setGeometry(Panel1->rect());
+    imageminimize->move(Panel1->width() - imageminimize->width() - 20, 5);
+    Panel1->show();
+    Panel1->raise();
+    PicShow1->show();
+    PicShow1->setStyle(52);
+    showEnlargedPhoto();
+}
+
+void TForm5::showEnlargedPhoto()
+{
+    const QString path = ViewerPhotoList.at(CurrentPhotoIndex);
+    QPalette pal = NameImage->palette();
+    pal.setColor(QPalette::Window, Themes::windowColor());
+    // The theme's text colour: black would vanish on the dark themes' window colour.
+    pal.setColor(QPalette::WindowText, Themes::windowTextColor());
+    NameImage->setPalette(pal);
+    NameImage->setText(PhotoFiles::shortName(path));
+    NameImage->adjustSize();
+    NameImage->move(PicShow1->width() / 2 - NameImage->width() / 2, 20);
+    NameImage->raise();
+    imageminimize->raise();
+
+    PicShow1->setBackgroundColor(Themes::windowColor());
+    // At most screen size; a picture that cannot be decoded shows as an empty view.
+    if (!PicShow1->loadFromFile(path, size()))
+        PicShow1->setPicture(QImage());
+    PicShow1->execute();
+}
+
+void TForm5::leaveEnlargedView()
+{
+    Panel1->hide();
+    PicShow1->hide();
+    Panel1->resize(100, 100);
+    PicShow1->setGeometry(Panel1->rect());
+}
+
+void TForm5::PicShow1DblClick()
+{
+    leaveEnlargedView();
+}
+
+void TForm5::ImageMinimizeClick()
+{
+    leaveEnlargedView();
+}
+
+void TForm5::PhotoVanished()
+{
+    if (!ListPhotoFolder())
+        return;
+    showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
+    leaveEnlargedView();
+    if (ViewerPhotoList.size() >= 2) {
+        if (!folderCheck())
+            return;
+        PageCursor = 0;
+        FillTilesForward();
+    }
+}
+
+void TForm5::Timer1Timer()
+{
+    const quint32 idle = IdleSeconds();
+    if (idle >= IdleLimitSeconds) {
+        leaveEnlargedView();
+        SpeedButton3Click();
+        Timer1->stop();
+    }
+    if (idle >= 2)
+        imageminimize->hide();
+    if (idle == 0)
+        imageminimize->show();
 }

@@ -1,11 +1,107 @@
 #pragma once
 
-#include "placeholderwindow.h"
+#include "swiperecognizer.h"
 
-// Photo viewer.
-class TForm5 : public PlaceholderWindow
+#include <QDialog>
+#include <QImage>
+#include <QStringList>
+
+class PicShow;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QToolButton;
+
+// One tile of the photo viewer: its picture stretched to the tile, and the index of that
+// picture in the viewer's list (-1: none).
+class TPhotoTile : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPhotoTile(QWidget *parent = nullptr);
+
+    void setPhoto(int index, const QImage &picture);
+    int photoIndex() const { return m_index; }
+    QImage picture() const { return m_picture; }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int m_index = -1;
+    QImage m_picture;
+};
+
+// The photo viewer: the pictures of the photo folder as pages of 16 tiles, a tile enlarged
+// by a double tap, swipes between pages and between enlarged photos. Closes itself after
+// two minutes without input.
+class TForm5 : public QDialog
 {
     Q_OBJECT
 public:
     explicit TForm5(QWidget *parent = nullptr);
+    ~TForm5() override;
+
+    static constexpr int TileCount = 16;
+    static constexpr quint32 IdleLimitSeconds = 120;
+
+    // Controls, named as the screen names them.
+    QToolButton *SpeedButton1 = nullptr; // next page
+    QToolButton *SpeedButton2 = nullptr; // previous page
+    QToolButton *SpeedButton3 = nullptr; // close
+    QScrollArea *ScrollBox1 = nullptr;
+    QWidget *Panel1 = nullptr; // the enlarged view
+    PicShow *PicShow1 = nullptr;
+    QLabel *NameImage = nullptr;
+    QPushButton *imageminimize = nullptr;
+    QTimer *Timer1 = nullptr; // idle rules
+    SwipeRecognizer *Gestures = nullptr;
+
+    QStringList ViewerPhotoList;
+    int PageCursor = 0;
+    int CurrentPhotoIndex = 0;
+
+    // Tile n (1 to 16), "MyImage" + n; null while the viewer is closed.
+    TPhotoTile *tile(int n) const;
+
+    // Handlers.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void FormGesture(SwipeRecognizer::Direction direction);
+    void Panel1Gesture(SwipeRecognizer::Direction direction);
+    void ScrollBox1MouseWheelDown();
+    void ScrollBox1MouseWheelUp();
+    void MyImageDblClick(TPhotoTile *tile);
+    void PicShow1DblClick();
+    void ImageMinimizeClick();
+    void Timer1Timer();
+
+    bool ListPhotoFolder();
+    void FillTilesForward();
+    void PhotoVanished();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    bool listFolder();
+    void failListing();
+    bool folderCheck();
+    void createTiles();
+    void destroyTiles();
+    void fillTiles(const QList<int> &indices);
+    void leaveEnlargedView();
+    void showEnlargedPhoto();
+    QSize tileSize() const;
 };

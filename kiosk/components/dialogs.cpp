@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -11,6 +12,12 @@ public:
     void message(QWidget *owner, const QString &text, const QString &title) override
     {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+        // Read on a touch screen at arm's length; the OK button is a finger's size.
+        QFont font = box.font();
+        font.setPixelSize(22);
+        box.setFont(font);
+        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+            ok->setMinimumSize(160, 56);
         box.exec();
     }
     int execModal(QDialog *dialog) override { return dialog->exec(); }

@@ -1,0 +1,159 @@
+// A page of the photo viewer: 16 tiles from 16 different 6000x4000 JPEGs, decoded straight
+// at tile size (the JPEG decoder works at a reduced scale), against decoding the same 16
+// files at full size. Both are measured in the same run; the figure is their ratio.
+#include "picshow.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Files = 16;
+constexpr int Rounds = 3;
+const QSize PhotoSize(6000, 4000);
+const QSize TileSize(304, 216); // a tile at 1280x1024
+
+enum class Detail { Smooth, Grainy };
+
+// A camera-sized picture that differs from file to file: sky and scattered shapes.
+QImage makePhoto(int number, Detail detail)
+{
+    QRandomGenerator rng(quint32(number) * 7919u + 1u);
+    QImage image(PhotoSize, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, PhotoSize.height());
+    sky.setColorAt(0, QColor::fromHsv(rng.bounded(360), 120, 230));
+    sky.setColorAt(1, QColor::fromHsv(rng.bounded(360), 160, 90));
+    p.fillRect(image.rect(), sky);
+    for (int i = 0; i < 400; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromHsv(rng.bounded(360), rng.bounded(256), rng.bounded(256), 160));
+        const int r = 20 + rng.bounded(400);
+        p.drawEllipse(QPoint(rng.bounded(PhotoSize.width()), rng.bounded(PhotoSize.height())), r,
+                      r / 2 + 10);
+    }
+    // Sensor grain in every pixel: much more for the decoder's entropy decoding to do, at
+    // any scale.
+    if (detail == Detail::Grainy) {
+        QImage grain(509, 509, QImage::Format_RGB32);
+        for (int y = 0; y < grain.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
+            for (int x = 0; x < grain.width(); ++x)
+                line[x] = rng.generate() | 0xff000000u;
+        }
+        p.setOpacity(0.3);
+        p.drawTiledPixmap(image.rect(), QPixmap::fromImage(grain));
+        p.setOpacity(1);
+    }
+    p.setPen(QPen(Qt::white, 3));
+    p.setFont(QFont(QStringLiteral("Times New Roman"), 300));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Фото %1").arg(number + 1));
+    p.end();
+    return image;
+}
+
+template<typename F>
+qint64 bestOf(F &&work)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.elapsed());
+    }
+    return best;
+}
+
+struct Figures
+{
+    qint64 page = 0; // the viewer's page fill: tile size, all cores
+    qint64 oneCore = 0; // tile size, one file after the other
+    qint64 full = 0; // full size, one file after the other
+    qint64 kibPerFile = 0;
+    bool ok = false;
+};
+
+Figures measure(const QTemporaryDir &dir, Detail detail)
+{
+    Figures f;
+    QStringList paths;
+    qint64 bytes = 0;
+    for (int i = 0; i < Files; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photo%1-%2.jpg").arg(int(detail)).arg(i));
+        if (!makePhoto(i, detail).save(path, "jpg", 90))
+            return f;
+        paths.append(path);
+        bytes += QFileInfo(path).size();
+    }
+    f.kibPerFile = bytes / Files / 1024;
+
+    int good = 0;
+    f.page = bestOf([&] {
+        good = 0;
+        for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
+            good += tile.size() == TileSize;
+    });
+    f.ok = good == Files;
+    f.oneCore = bestOf([&] {
+        good = 0;
+        for (const QString &path : paths)
+            good += Pictures::decodeStretched(path, TileSize).size() == TileSize;
+    });
+    f.ok = f.ok && good == Files;
+    f.full = bestOf([&] {
+        good = 0;
+        for (const QString &path : paths) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            good += reader.read().size() == PhotoSize;
+        }
+    });
+    f.ok = f.ok && good == Files;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+
+    out << Files << " different " << PhotoSize.width() << "x" << PhotoSize.height()
+        << " JPEGs per set, tiles of " << TileSize.width() << "x" << TileSize.height()
+        << ", best of " << Rounds << " rounds, " << QThread::idealThreadCount() << " cores"
+        << Qt::endl;
+    for (Detail detail : { Detail::Smooth, Detail::Grainy }) {
+        const Figures f = measure(dir, detail);
+        if (!f.ok) {
+            out << "decoding failed" << Qt::endl;
+            return 1;
+        }
+        auto ratio = [&](qint64 part) {
+            return QString::number(double(f.full) / std::max<qint64>(part, 1), 'f', 1);
+        };
+        out << Qt::endl
+            << (detail == Detail::Smooth ? "smooth pictures" : "grainy pictures") << " ("
+            << f.kibPerFile << " KiB a file):" << Qt::endl;
+        out << "  full size, one after the other:     " << f.full << " ms (baseline)" << Qt::endl;
+        out << "  page of 16 tiles as the viewer fills it: " << f.page << " ms, " << ratio(f.page)
+            << "x faster" << Qt::endl;
+        out << "  tile size on one core:              " << f.oneCore << " ms, " << ratio(f.oneCore)
+            << "x faster" << Qt::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "rereadsettings.h"
+
+#include "inistore.h"
+#include "installationsettings.h"
+#include "platform.h"
+#include "startupsettings.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+using StartupSettings::toDecimal;
+
+namespace {
+
+int scaled(int value, int factor)
+{
+    const qint64 v = qint64(value) * factor;
+    return int(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A number read as text: the new text when it holds a decimal integer, else the old one.
+void readDecimalText(const IniReader &ini, const char *section, const char *key, const char *def,
+                     QString &target)
+{
+    const QString value = ini.readString(section, key, def);
+    if (toDecimal(value))
+        target = value;
+}
+
+void readScaled(const IniReader &ini, const char *section, const char *key, const char *def,
+                int factor, int &target)
+{
+    if (const auto value = toDecimal(ini.readString(section, key, def)))
+        target = scaled(*value, factor);
+}
+
+// "\photo\" as the settings file writes it, with the platform's separator.
+QString rootedFolder(const char *name)
+{
+    const QString sep = QDir::separator();
+    return sep + QLatin1String(name) + sep;
+}
+
+} // namespace
+
+QString RereadSettings::settingsFilePath(const IniReader &locator)
+{
+    return locator.readString("file", "filedir",
+                              Platform::inProgramFolder(StartupSettings::MainFileName));
+}
+
+void RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &state)
+{
+    readScaled(main, "time", "image", "5", 1000, state.SlideInterval);
+    readScaled(main, "time", "readsetting", "30", 60000, state.RereadInterval);
+    readScaled(main, "time", "page", "20", 1, state.IdleTimeout);
+    state.PhotoFolder = main.readString("dir", "Dirimage", rootedFolder("photo"));
+    state.VideoFolder = main.readString("dir", "Dirvideo", rootedFolder("video"));
+    state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
+    readDecimalText(main, "file", "speedScrollingText", "1", state.ScrollingTextSpeed);
+    state.SiteAddress =
+        main.readString("site", "site", QString::fromUtf8(InstallationSettings::SiteAddress));
+    state.ButtonFontName = main.readString("font", "style", QStringLiteral("Times New Roman"));
+    readDecimalText(main, "font", "size", "8", state.ButtonFontSize);
+    readDecimalText(main, "font", "sizesite", "18", state.SiteButtonFontSize);
+    state.ButtonFontStyles = main.readString("Font", "StyleFont", QStringLiteral("[]"));
+    state.StyleName = main.readString("style", "styletest", QStringLiteral("Light"));
+    state.CityCode = main.readString("weather", "sity", QStringLiteral("27611"));
+    state.SiteButtonCaption = main.readString("Name", "ButtonSite", QStringLiteral("САЙТ"));
+    state.WeatherEnabled = main.readBool("weather", "read", true);
+}
+
+RereadSettings::CheckBoxes RereadSettings::readCheckBoxes(const IniReader &main)
+{
+    auto isTrue = [&](const char *key) {
+        return main.readString("Check", key, "false") == QLatin1String("true");
+    };
+    return { isTrue("fsBold"), isTrue("fsItalic"), isTrue("fsUnderline") };
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "runtimesettings.h"
+
+#include <QString>
+
+class IniReader;
+
+// The periodic re-read of the settings, without any window. Its defaults differ from the
+// start-up ones (theme "Light", font size 8, site button 18 pt, folders without the program
+// folder).
+namespace RereadSettings {
+
+// States of the settings window's style boxes; only exactly "true" counts as set.
+struct CheckBoxes
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const CheckBoxes &) const = default;
+};
+
+// [file] filedir of the locator, default P/vitrina.ini.
+QString settingsFilePath(const IniReader &locator);
+
+// Reads the main settings file into the state in the re-read's order with its defaults.
+// A number that is not a decimal integer keeps that setting's previous value; the rest of
+// the file is still read.
+void readMainSettings(const IniReader &main, RuntimeSettings &state);
+
+// [Check] fsBold, fsItalic, fsUnderline.
+CheckBoxes readCheckBoxes(const IniReader &main);
+
+} // namespace RereadSettings

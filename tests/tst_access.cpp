@@ -1,0 +1,757 @@
+#include "PASSWORD.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "dialogs.h"
+#include "idle.h"
+#include "passwordcheck.h"
+#include "platform.h"
+#include "runtimesettings.h"
+#include "settingsCal.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// How the locator keeps the password in a table row.
+enum class Stored { Missing, Plain, Hashed };
+
+void writeLocator(const QString &path, Stored stored, const QString &password)
+{
+    QByteArray content = "[ini]\r\nfile=1\r\n";
+    if (stored == Stored::Plain)
+        content += "[passwd]\r\npasswd=" + password.toUtf8() + "\r\n";
+    else if (stored == Stored::Hashed)
+        content += "[passwd]\r\npasswd=" + PasswordCheck::hash(password).toLatin1() + "\r\n";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// Rows both password windows must answer alike. keys are typed into the field after it
+// has been shown with its whole text selected; "\b" deletes that selection.
+void addEntryRows()
+{
+    QTest::addColumn<Stored>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("right");
+
+    // clang-format off
+    QTest::newRow("initial password") << Stored::Missing << "" << "5730" << true;
+    QTest::newRow("wrong against initial") << Stored::Missing << "" << "5731" << false;
+    QTest::newRow("initial plus a blank") << Stored::Missing << "" << "5730 " << false;
+    QTest::newRow("empty entry") << Stored::Missing << "" << "\b" << false;
+    QTest::newRow("plain from an older file") << Stored::Plain << "Secret" << "Secret" << true;
+    QTest::newRow("plain, case differs") << Stored::Plain << "Secret" << "secret" << false;
+    QTest::newRow("plain, initial no longer counts") << Stored::Plain << "Secret" << "5730" << false;
+    QTest::newRow("empty plain password, empty entry") << Stored::Plain << "" << "\b" << true;
+    QTest::newRow("empty plain password, some entry") << Stored::Plain << "" << "x" << false;
+    QTest::newRow("hashed, right") << Stored::Hashed << "Ключ42" << "Ключ42" << true;
+    QTest::newRow("hashed, case differs") << Stored::Hashed << "Ключ42" << "ключ42" << false;
+    QTest::newRow("hashed, initial no longer counts") << Stored::Hashed << "Ключ42" << "5730" << false;
+    // clang-format on
+}
+
+QString programUnderTest()
+{
+#ifdef TABLO_PROGRAM
+    return QStringLiteral(TABLO_PROGRAM);
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stored)
+
+class AccessTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Exit password dialog.
+    void exitDialogLayout();
+    void exitDialogEntries_data();
+    void exitDialogEntries();
+    void exitDialogOpensWithSixAsterisks();
+    void exitDialogClosesWithoutMessage_data();
+    void exitDialogClosesWithoutMessage();
+    void exitDialogNoLimitOnAttempts();
+    void closeRequestGoesThroughTheDialog();
+
+    // Settings access gate.
+    void gateLayout();
+    void gateEntries_data();
+    void gateEntries();
+    void gateWrongEntryKeptAndMessageEmptiedOnReopening();
+    void gateRightEntryOpensTargetBeforeCallerReturns();
+    void gateAfterSuccessChecksSixAsterisks();
+    void gateOpensTheWindowItsCallerNames();
+    void gateIgnoresEnterAndEsc();
+    void gateCloseBox();
+
+    void changedPasswordCountsAtOnce();
+
+    // The real program under the X server.
+    void survivesAltF4FromOutside();
+
+private:
+    void start(Stored stored = Stored::Missing, const QString &password = QString());
+    // Presses the key on the main screen; act runs while window is shown (and active, as
+    // an operator meets it). Other windows shown modally meanwhile land in m_targets.
+    void press(QDialog *window, Qt::Key key, Qt::KeyboardModifiers modifiers,
+               const std::function<void()> &act);
+    // Alt+F4 on the main screen; act runs while the exit dialog is shown.
+    void altF4(const std::function<void()> &act);
+    // Ctrl+F3 on the main screen; act runs while the gate is shown.
+    void ctrlF3(const std::function<void()> &act);
+    void typeInto(QLineEdit *edit, const QString &keys);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    // Modal showings of windows other than the two password windows, in order.
+    QList<QDialog *> m_targets;
+    std::function<void(QDialog *)> m_onTarget;
+};
+
+void AccessTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Platform::setProgramFolder(m_dir->path());
+    QDir::setCurrent(m_dir->path());
+    runtimeSettings() = RuntimeSettings();
+    m_dialogs = RecordingDialogs();
+    Dialogs::setInstance(&m_dialogs);
+    Idle::setMillisecondsSource([] { return quint32(0); });
+    m_targets.clear();
+    m_onTarget = {};
+}
+
+void AccessTest::cleanup()
+{
+    destroyWindows();
+    Dialogs::setInstance(nullptr);
+    Idle::setMillisecondsSource({});
+}
+
+void AccessTest::start(Stored stored, const QString &password)
+{
+    writeLocator(path("filesetting.ini"), stored, password);
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    // Not full screen, so that centring on the screen differs from centring on the owner.
+    Form1->setGeometry(20, 20, 400, 300);
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void AccessTest::press(QDialog *window, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                       const std::function<void()> &act)
+{
+    m_dialogs.onModal = [this, window, act](QDialog *dialog) {
+        if (dialog != window) {
+            m_targets.append(dialog);
+            if (m_onTarget)
+                m_onTarget(dialog);
+            return int(QDialog::Rejected);
+        }
+        dialog->setResult(0);
+        // Activation is a round trip through the X server.
+        dialog->activateWindow();
+        if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 5000))
+            qWarning("%s did not become active", qPrintable(dialog->objectName()));
+        act();
+        return dialog->result();
+    };
+    QTest::keyClick(Form1, key, modifiers);
+}
+
+void AccessTest::altF4(const std::function<void()> &act)
+{
+    press(PasswordDlg, Qt::Key_F4, Qt::AltModifier, act);
+}
+
+void AccessTest::ctrlF3(const std::function<void()> &act)
+{
+    press(Form4, Qt::Key_F3, Qt::ControlModifier, act);
+}
+
+void AccessTest::typeInto(QLineEdit *edit, const QString &keys)
+{
+    // QTest::keyClicks takes Latin-1 characters only; Cyrillic goes as key events with text.
+    for (const QChar c : keys) {
+        if (c == u'\b')
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Exit password dialog
+
+void AccessTest::exitDialogLayout()
+{
+    start();
+    QRect shownAt;
+    bool focused = false;
+    altF4([&] {
+        shownAt = PasswordDlg->frameGeometry();
+        focused = PasswordDlg->Password->hasFocus();
+        QTest::keyClick(PasswordDlg->Password, Qt::Key_Escape);
+    });
+    QCOMPARE(PasswordDlg->windowTitle(), "Пароль");
+    QCOMPARE(PasswordDlg->size(), QSize(233, 93));
+    QCOMPARE(PasswordDlg->minimumSize(), PasswordDlg->maximumSize());
+    QCOMPARE(shownAt.center(), Form1->screen()->geometry().center());
+
+    QCOMPARE(PasswordDlg->Label1->text(), "Введите пароль для закрытия программы");
+    QCOMPARE(PasswordDlg->Label1->pos(), QPoint(8, 9));
+    QVERIFY(PasswordDlg->Label1->geometry().right() < PasswordDlg->width());
+    QCOMPARE(PasswordDlg->Password->geometry(), QRect(8, 27, 217, 21));
+    QCOMPARE(PasswordDlg->Password->echoMode(), QLineEdit::Password);
+    QCOMPARE(PasswordDlg->Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter,
+                                                       nullptr, PasswordDlg->Password),
+             int(u'*'));
+    QVERIFY(focused);
+    QCOMPARE(PasswordDlg->OKBtn->text(), "OK");
+    QCOMPARE(PasswordDlg->OKBtn->geometry(), QRect(70, 59, 75, 25));
+    QVERIFY(PasswordDlg->OKBtn->isDefault());
+    QCOMPARE(PasswordDlg->CancelBtn->text(), "Cancel");
+    QCOMPARE(PasswordDlg->CancelBtn->geometry(), QRect(150, 59, 75, 25));
+    QVERIFY(!PasswordDlg->CancelBtn->isDefault());
+    QCOMPARE(PasswordDlg->Password->nextInFocusChain(), PasswordDlg->OKBtn);
+}
+
+void AccessTest::exitDialogEntries_data()
+{
+    addEntryRows();
+    // clang-format off
+    QTest::newRow("Enter at once checks the six asterisks") << Stored::Missing << "" << "" << false;
+    QTest::newRow("six asterisks as the password, Enter at once") << Stored::Plain << "******" << "" << true;
+    // clang-format on
+}
+
+void AccessTest::exitDialogEntries()
+{
+    QFETCH(Stored, stored);
+    QFETCH(QString, password);
+    QFETCH(QString, keys);
+    QFETCH(bool, right);
+
+    for (const bool click : { false, true }) {
+        start(stored, password);
+        bool closed = false;
+        altF4([&] {
+            typeInto(PasswordDlg->Password, keys);
+            if (click)
+                QTest::mouseClick(PasswordDlg->OKBtn, Qt::LeftButton);
+            else
+                QTest::keyClick(PasswordDlg->Password, Qt::Key_Return);
+            closed = !PasswordDlg->isVisible();
+        });
+        const char *how = click ? "OK clicked" : "Enter";
+        QVERIFY2(closed, how);
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        if (right) {
+            QVERIFY2(m_dialogs.messages.isEmpty(), how);
+            QVERIFY2(!Form1->isVisible(), how);
+        } else {
+            QCOMPARE(m_dialogs.messages.size(), 1);
+            QCOMPARE(m_dialogs.messages.first().text, "Неверный пароль");
+            QCOMPARE(m_dialogs.messages.first().title, "Ошибка");
+            QVERIFY(m_dialogs.messages.first().owner == nullptr);
+            QVERIFY2(Form1->isVisible(), how);
+        }
+        m_dialogs.messages.clear();
+        m_dialogs.shown.clear();
+    }
+}
+
+void AccessTest::exitDialogOpensWithSixAsterisks()
+{
+    start();
+    for (const char *typed : { "12", "abc" }) {
+        QString shown;
+        QString selected;
+        QString afterTyping;
+        altF4([&] {
+            shown = PasswordDlg->Password->text();
+            selected = PasswordDlg->Password->selectedText();
+            QTest::keyClicks(PasswordDlg->Password, QLatin1String(typed));
+            afterTyping = PasswordDlg->Password->text();
+            QTest::keyClick(PasswordDlg->Password, Qt::Key_Escape);
+        });
+        QCOMPARE(shown, "******");
+        QCOMPARE(selected, "******");
+        // Typing replaces the six characters.
+        QCOMPARE(afterTyping, QLatin1String(typed));
+    }
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void AccessTest::exitDialogClosesWithoutMessage_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Cancel clicked") << false;
+}
+
+void AccessTest::exitDialogClosesWithoutMessage()
+{
+    QFETCH(bool, escape);
+    start();
+    bool closed = false;
+    altF4([&] {
+        // The right password typed, then abandoned.
+        QTest::keyClicks(PasswordDlg->Password, "5730");
+        if (escape)
+            QTest::keyClick(PasswordDlg->Password, Qt::Key_Escape);
+        else
+            QTest::mouseClick(PasswordDlg->CancelBtn, Qt::LeftButton);
+        closed = !PasswordDlg->isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(PasswordDlg->result(), int(QDialog::Rejected));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(Form1->isVisible());
+}
+
+void AccessTest::exitDialogNoLimitOnAttempts()
+{
+    start(Stored::Hashed, "Ключ42");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        altF4([&] {
+            QTest::keyClicks(PasswordDlg->Password, QByteArray::number(attempt).constData());
+            QTest::keyClick(PasswordDlg->Password, Qt::Key_Return);
+        });
+    }
+    QCOMPARE(m_dialogs.messages.size(), 5);
+    QVERIFY(Form1->isVisible());
+    altF4([&] {
+        typeInto(PasswordDlg->Password, "Ключ42");
+        QTest::keyClick(PasswordDlg->Password, Qt::Key_Return);
+    });
+    QCOMPARE(m_dialogs.messages.size(), 5);
+    QVERIFY(!Form1->isVisible());
+}
+
+// A window manager turns Alt+F4 into a close request; it leads to the same dialog.
+void AccessTest::closeRequestGoesThroughTheDialog()
+{
+    start();
+    int showings = 0;
+    QString typed = QStringLiteral("wrong");
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        ++showings;
+        if (dialog != PasswordDlg)
+            return int(QDialog::Rejected);
+        dialog->setResult(0);
+        PasswordDlg->Password->setText(typed);
+        QTest::mouseClick(PasswordDlg->OKBtn, Qt::LeftButton);
+        return dialog->result();
+    };
+    QVERIFY(!Form1->close());
+    QTRY_COMPARE_WITH_TIMEOUT(showings, 1, 2000);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY(Form1->isVisible());
+
+    typed = QStringLiteral("5730");
+    QVERIFY(!Form1->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->isVisible(), 2000);
+    QCOMPARE(showings, 2);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings access gate
+
+void AccessTest::gateLayout()
+{
+    start();
+    QRect shownAt;
+    bool focused = false;
+    ctrlF3([&] {
+        shownAt = Form4->frameGeometry();
+        focused = Form4->Edit1->hasFocus();
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(Form4->windowTitle(), "Доступ к настройкам");
+    QCOMPARE(Form4->size(), QSize(275, 98));
+    QCOMPARE(Form4->minimumSize(), Form4->maximumSize());
+    QCOMPARE(shownAt.center(), Form1->screen()->geometry().center());
+    QCOMPARE(Form4->font().families().value(0), "Tahoma");
+    QCOMPARE(Form4->font().pixelSize(), 11);
+
+    QCOMPARE(Form4->Label2->text(), "Введите пароль");
+    QCOMPARE(Form4->Label2->pos(), QPoint(10, 19));
+    QCOMPARE(Form4->Edit1->pos(), QPoint(10, 35));
+    QCOMPARE(Form4->Edit1->width(), 145);
+    QCOMPARE(Form4->Edit1->text(), "Edit1");
+    QCOMPARE(Form4->Edit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(Form4->Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                              Form4->Edit1),
+             int(u'*'));
+    QVERIFY(focused);
+    QCOMPARE(Form4->Label1->pos(), QPoint(10, 62));
+    QCOMPARE(Form4->Label1->text(), "");
+    QCOMPARE(Form4->Button1->text(), "OK");
+    QCOMPARE(Form4->Button1->geometry(), QRect(176, 19, 75, 25));
+    QCOMPARE(Form4->Button2->text(), "Отмена");
+    QCOMPARE(Form4->Button2->geometry(), QRect(176, 50, 75, 25));
+    for (QPushButton *button : { Form4->Button1, Form4->Button2 }) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    QCOMPARE(m_targets.size(), 0);
+}
+
+void AccessTest::gateEntries_data()
+{
+    addEntryRows();
+    // clang-format off
+    QTest::newRow("first opening, OK at once checks Edit1") << Stored::Missing << "" << "" << false;
+    QTest::newRow("Edit1 as the password, OK at once") << Stored::Plain << "Edit1" << "" << true;
+    // clang-format on
+}
+
+void AccessTest::gateEntries()
+{
+    QFETCH(Stored, stored);
+    QFETCH(QString, password);
+    QFETCH(QString, keys);
+    QFETCH(bool, right);
+
+    start(stored, password);
+    bool open = false;
+    QString message;
+    ctrlF3([&] {
+        typeInto(Form4->Edit1, keys);
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        open = Form4->isVisible();
+        message = Form4->Label1->text();
+        if (open)
+            QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QVERIFY(m_dialogs.messages.isEmpty());
+    if (right) {
+        QVERIFY(!open);
+        QCOMPARE(message, "");
+        QCOMPARE(m_targets, QList<QDialog *>({ Form3 }));
+        QCOMPARE(Form4->Edit1->text(), "******");
+    } else {
+        QVERIFY(open);
+        QCOMPARE(message, "Неверный пароль");
+        QVERIFY(m_targets.isEmpty());
+    }
+    QVERIFY(Form1->isVisible());
+}
+
+void AccessTest::gateWrongEntryKeptAndMessageEmptiedOnReopening()
+{
+    start();
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "1234");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), "Неверный пароль");
+        QCOMPARE(Form4->Edit1->text(), "1234");
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(Form4->result(), int(QDialog::Rejected));
+
+    QString message = QStringLiteral("not read");
+    QString entry;
+    ctrlF3([&] {
+        message = Form4->Label1->text();
+        entry = Form4->Edit1->text();
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(message, "");
+    QCOMPARE(entry, "1234");
+    QVERIFY(m_targets.isEmpty());
+}
+
+void AccessTest::gateRightEntryOpensTargetBeforeCallerReturns()
+{
+    start();
+    QStringList log;
+    m_onTarget = [&](QDialog *target) {
+        log << QStringLiteral("target %1, gate %2, field %3")
+                   .arg(target->objectName(),
+                        Form4->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"),
+                        Form4->Edit1->text());
+    };
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "5730");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        log << QStringLiteral("click returned");
+    });
+    log << QStringLiteral("Ctrl+F3 returned");
+    QCOMPARE(log,
+             QStringList({ "target " + Form3->objectName() + ", gate closed, field ******",
+                           "click returned", "Ctrl+F3 returned" }));
+    QCOMPARE(m_dialogs.shown, QList<QDialog *>({ Form4, Form3 }));
+    QCOMPARE(Form4->result(), int(QDialog::Accepted));
+}
+
+void AccessTest::gateAfterSuccessChecksSixAsterisks()
+{
+    start();
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "5730");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+    });
+    QCOMPARE(m_targets.size(), 1);
+
+    QString entry;
+    QString message;
+    ctrlF3([&] {
+        entry = Form4->Edit1->text();
+        QCOMPARE(Form4->Edit1->echoMode(), QLineEdit::Password);
+        // OK without clearing: the six asterisks are the entry.
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        message = Form4->Label1->text();
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QCOMPARE(entry, "******");
+    QCOMPARE(message, "Неверный пароль");
+    QCOMPARE(m_targets.size(), 1);
+}
+
+void AccessTest::gateOpensTheWindowItsCallerNames()
+{
+    start();
+    m_dialogs.onModal = [this](QDialog *dialog) {
+        if (dialog != Form4) {
+            m_targets.append(dialog);
+            return int(QDialog::Rejected);
+        }
+        QTest::keyClicks(Form4->Edit1, "5730");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        return Form4->result();
+    };
+    // As the calendar viewer calls it.
+    QCOMPARE(Form4->showFor(FormCalendarSetting), int(QDialog::Accepted));
+    QCOMPARE(m_targets, QList<QDialog *>({ FormCalendarSetting }));
+
+    // The main screen's Ctrl+F3 afterwards still leads to the settings window.
+    QTest::keyClick(Form1, Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(m_targets, QList<QDialog *>({ FormCalendarSetting, Form3 }));
+}
+
+void AccessTest::gateIgnoresEnterAndEsc()
+{
+    start();
+    bool openAfterEnter = false;
+    bool openAfterEsc = false;
+    QString message = QStringLiteral("not read");
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "5730");
+        QTest::keyClick(Form4->Edit1, Qt::Key_Return);
+        QTest::keyClick(Form4->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+        openAfterEnter = Form4->isVisible();
+        message = Form4->Label1->text();
+        QTest::keyClick(Form4->Edit1, Qt::Key_Escape);
+        openAfterEsc = Form4->isVisible();
+        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
+    });
+    QVERIFY(openAfterEnter);
+    QCOMPARE(message, "");
+    QVERIFY(openAfterEsc);
+    QVERIFY(m_targets.isEmpty());
+}
+
+void AccessTest::gateCloseBox()
+{
+    start();
+    bool closed = false;
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "5730");
+        Form4->close();
+        closed = !Form4->isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(Form4->result(), int(QDialog::Rejected));
+    QVERIFY(m_targets.isEmpty());
+    QCOMPARE(Form4->Edit1->text(), "5730");
+}
+
+// The settings window makes a new password the run-time AccessPassword when it stores it;
+// both windows read that value at each check.
+void AccessTest::changedPasswordCountsAtOnce()
+{
+    start();
+    runtimeSettings().AccessPassword = PasswordCheck::hash(QStringLiteral("new1"));
+
+    ctrlF3([&] {
+        QTest::keyClicks(Form4->Edit1, "5730");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+        QCOMPARE(Form4->Label1->text(), "Неверный пароль");
+        Form4->Edit1->selectAll();
+        QTest::keyClicks(Form4->Edit1, "new1");
+        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
+    });
+    QCOMPARE(m_targets, QList<QDialog *>({ Form3 }));
+
+    altF4([&] {
+        QTest::keyClicks(PasswordDlg->Password, "5730");
+        QTest::keyClick(PasswordDlg->Password, Qt::Key_Return);
+    });
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY(Form1->isVisible());
+    altF4([&] {
+        QTest::keyClicks(PasswordDlg->Password, "new1");
+        QTest::keyClick(PasswordDlg->Password, Qt::Key_Return);
+    });
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY(!Form1->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------
+// The real program: Alt+F4 sent from outside the process through the X server.
+
+namespace {
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The visible windows of a process, by title.
+QMultiMap<QString, QString> windowsOf(qint64 pid)
+{
+    QMultiMap<QString, QString> byTitle;
+    const QString ids =
+        xdotool({ QStringLiteral("search"), QStringLiteral("--all"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                  QStringLiteral("--name"), QStringLiteral(".") });
+    for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts))
+        byTitle.insert(xdotool({ QStringLiteral("getwindowname"), id }), id);
+    return byTitle;
+}
+
+QString windowOf(qint64 pid, const QString &title)
+{
+    return windowsOf(pid).value(title);
+}
+
+// Focuses the window and presses keys there, as a keyboard would (XTEST).
+void keysTo(const QString &window, const QStringList &keys)
+{
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--clearmodifiers") } + keys);
+}
+
+void typeTo(const QString &window, const QString &text)
+{
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    xdotool({ QStringLiteral("type"), text });
+}
+
+} // namespace
+
+void AccessTest::survivesAltF4FromOutside()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed");
+    const QString program = programUnderTest();
+    QVERIFY(QFileInfo::exists(program));
+
+    // A program folder of its own: the kiosk writes its settings next to itself.
+    const QString copy = path(QStringLiteral("Tablo"));
+    QVERIFY(QFile::copy(program, copy));
+    QProcess kiosk;
+    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kiosk.setStandardOutputFile(QProcess::nullDevice());
+    kiosk.setWorkingDirectory(m_dir->path());
+    kiosk.start(copy, {});
+    QVERIFY(kiosk.waitForStarted(10000));
+    auto stop = qScopeGuard([&] {
+        if (kiosk.state() != QProcess::NotRunning) {
+            kiosk.kill();
+            kiosk.waitForFinished(5000);
+        }
+    });
+    const qint64 pid = kiosk.processId();
+
+    QString main;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, QStringLiteral("Tablo"))).isEmpty(), 10000);
+
+    // Alt+F4 asks for the password instead of closing.
+    keysTo(main, { QStringLiteral("alt+F4") });
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = windowOf(pid, QStringLiteral("Пароль"))).isEmpty(), 10000);
+    QCOMPARE(kiosk.state(), QProcess::Running);
+
+    // A wrong password: a message box, and the kiosk goes on.
+    typeTo(dialog, QStringLiteral("1111"));
+    keysTo(dialog, { QStringLiteral("Return") });
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = windowOf(pid, QStringLiteral("Ошибка"))).isEmpty(), 10000);
+    keysTo(box, { QStringLiteral("Return") });
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(pid, QStringLiteral("Ошибка")).isEmpty()
+                                 && windowOf(pid, QStringLiteral("Пароль")).isEmpty(),
+                             10000);
+    QCOMPARE(kiosk.state(), QProcess::Running);
+    QVERIFY(!windowOf(pid, QStringLiteral("Tablo")).isEmpty());
+
+    // The right one ends the program normally.
+    keysTo(main, { QStringLiteral("alt+F4") });
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = windowOf(pid, QStringLiteral("Пароль"))).isEmpty(), 10000);
+    typeTo(dialog, QStringLiteral("5730"));
+    keysTo(dialog, { QStringLiteral("Return") });
+    QVERIFY(kiosk.waitForFinished(10000));
+    QCOMPARE(kiosk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kiosk.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    AccessTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_access.moc"

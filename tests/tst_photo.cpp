@@ -1,0 +1,814 @@
+#include "photolist.h"
+#include "picshow.h"
+#include "swiperecognizer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QSet<QString> toSet(const QStringList &list)
+{
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Two pictures that differ everywhere and have structure in both directions, so that
+// effects which move a picture and effects which uncover it give different frames.
+QImage fromPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(255 * x / size.width(), 40, 255 * y / size.height()));
+    }
+    return image;
+}
+
+QImage toPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(200, (x * 7 + y * 3) % 256, ((x / 4 + y / 4) % 2) * 255));
+    }
+    return image;
+}
+
+// A picture whose left half is red and right half blue.
+QImage halves(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter p(&image);
+    p.fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    return image;
+}
+
+bool isRed(QRgb c)
+{
+    return qRed(c) > 180 && qBlue(c) < 80;
+}
+
+bool isBlue(QRgb c)
+{
+    return qBlue(c) > 180 && qRed(c) < 80;
+}
+
+} // namespace
+
+class PhotoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Which files are pictures, and the lists built from a folder.
+    void isPictureFile_data();
+    void isPictureFile();
+    void stripListKeepsOnlyExactExtensions();
+    void viewerListing();
+    void missingFolder();
+    void picturePathsKeepListingOrder();
+
+    // Captions.
+    void captions_data();
+    void captions();
+
+    // The strip's arithmetic.
+    void transitionCounterCyclesOneTo175();
+    void swipeIndices_data();
+    void swipeIndices();
+    void automaticPick_data();
+    void automaticPick();
+
+    // The viewer's pages.
+    void fivePicturesFillCyclically();
+    void fortyPicturesForwardAndBack();
+    void emptyListHasNoTiles();
+
+    // Decoding.
+    void decodeWithin_data();
+    void decodeWithin();
+    void decodeStretchedIsExactSize();
+    void undecodableGivesNull_data();
+    void undecodableGivesNull();
+    void exifOrientationIsUpright();
+    void pageDecodingKeepsOrder();
+
+    // The picture view.
+    void styleNumbersAndNames();
+    void everyStyleStartsAtOldAndEndsAtNew();
+    void everyStyleIsDistinct();
+    void framesPerTransition_data();
+    void framesPerTransition();
+    void transitionRequestedWhileRunningIsNotStarted();
+    void finishTransitionAtOnce();
+    void placement_data();
+    void placement();
+    void loadFailureKeepsPicture();
+    void doubleClick();
+
+    // One-finger swipes.
+    void mouseSwipe_data();
+    void mouseSwipe();
+    void swipeLimitedToDirections();
+    void swipeBelongsToInnermostWatched();
+    void touchSwipe_data();
+    void touchSwipe();
+
+private:
+    QImage frame(PicShow &view);
+};
+
+void PhotoTest::isPictureFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("upper JPG") << "IMG_1.JPG" << true;
+    QTest::newRow("mixed case Jpg") << "IMG_2.Jpg" << false;
+    QTest::newRow("text") << "notes.txt" << false;
+    QTest::newRow("gif") << "b.gif" << false;
+    QTest::newRow("no extension") << "c" << false;
+    QTest::newRow("jpeg") << "e.jpeg" << true;
+    QTest::newRow("JPEG") << "e.JPEG" << true;
+    QTest::newRow("png") << "x.png" << true;
+    QTest::newRow("PNG") << "x.PNG" << true;
+    QTest::newRow("bmp") << "x.bmp" << true;
+    QTest::newRow("BMP") << "x.BMP" << true;
+    QTest::newRow("Png") << "x.Png" << false;
+    QTest::newRow("last extension counts") << "archive.jpg.txt" << false;
+    QTest::newRow("two dots") << "Выпуск 2015.v2.jpg" << true;
+    QTest::newRow("trailing dot") << "photo.jpg." << false;
+    QTest::newRow("only extension") << ".jpg" << true;
+    QTest::newRow("jpe") << "x.jpe" << false;
+}
+
+void PhotoTest::isPictureFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, picture);
+    QCOMPARE(IsPictureFile(name), picture);
+}
+
+void PhotoTest::stripListKeepsOnlyExactExtensions()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QDir::separator();
+    for (const char *name : { "IMG_1.JPG", "IMG_2.Jpg", "notes.txt" })
+        touch(folder + name);
+    QCOMPARE(PhotoFiles::build(folder), QStringList { folder + "IMG_1.JPG" });
+}
+
+void PhotoTest::viewerListing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QDir::separator();
+    for (const char *name : { "a.Jpg", "b.gif", "c", "d.JPG", "e.jpeg", ".hidden.png" })
+        touch(folder + name);
+    QVERIFY(QDir(folder).mkdir("album.jpg.d"));
+    const std::optional<QStringList> names = PhotoFiles::listFolder(folder);
+    QVERIFY(names);
+    QCOMPARE(names->size(), 7);
+    QCOMPARE(toSet(PhotoFiles::picturePaths(folder, *names)),
+             QSet<QString>({ folder + "d.JPG", folder + "e.jpeg", folder + ".hidden.png" }));
+
+    QTemporaryDir empty;
+    const std::optional<QStringList> none = PhotoFiles::listFolder(empty.path());
+    QVERIFY(none);
+    QVERIFY(none->isEmpty());
+}
+
+void PhotoTest::missingFolder()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("gone") + QDir::separator();
+    QVERIFY(!PhotoFiles::listFolder(missing));
+    QVERIFY(PhotoFiles::build(missing).isEmpty());
+    // A file is not a folder.
+    touch(dir.filePath("file.jpg"));
+    QVERIFY(!PhotoFiles::listFolder(dir.filePath("file.jpg")));
+}
+
+void PhotoTest::picturePathsKeepListingOrder()
+{
+    const QStringList names = { "z.jpg", "notes.txt", "a.png", "m.BMP", "k.Jpg", "b.jpeg" };
+    QCOMPARE(PhotoFiles::picturePaths("/p/", names),
+             QStringList({ "/p/z.jpg", "/p/a.png", "/p/m.BMP", "/p/b.jpeg" }));
+}
+
+void PhotoTest::captions_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("plainName");
+    QTest::newRow("plain") << "/photo/"
+                           << "/photo/IMG_0001.jpg"
+                           << "IMG_0001."
+                           << "IMG_0001";
+    QTest::newRow("cyrillic with space") << "/photo/"
+                                         << "/photo/Выпуск 2015.jpg"
+                                         << "Выпуск 2015."
+                                         << "Выпуск 2015";
+    QTest::newRow("two dots") << "/photo/"
+                              << "/photo/a.b.jpg"
+                              << "a.b."
+                              << "a";
+    QTest::newRow("dot in the folder") << "/ph.oto/"
+                                       << "/ph.oto/x.PNG"
+                                       << "x."
+                                       << "x";
+    QTest::newRow("hidden file") << "/photo/"
+                                 << "/photo/.jpg"
+                                 << "."
+                                 << "";
+}
+
+void PhotoTest::captions()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, entry);
+    QFETCH(QString, shortName);
+    QFETCH(QString, plainName);
+    QCOMPARE(PhotoFiles::shortName(entry), shortName);
+    QCOMPARE(PhotoFiles::plainName(entry, folder), plainName);
+}
+
+void PhotoTest::transitionCounterCyclesOneTo175()
+{
+    int counter = 0;
+    QList<int> seen;
+    for (int i = 0; i < 176; ++i) {
+        counter = PhotoStrip::nextTransition(counter);
+        seen.append(counter);
+    }
+    QCOMPARE(seen.first(), 1);
+    QCOMPARE(seen.at(174), 175);
+    // 176 is never used: after 175 comes 1.
+    QCOMPARE(seen.at(175), 1);
+    QVERIFY(!seen.contains(176));
+    QCOMPARE(QSet<int>(seen.begin(), seen.end()).size(), 175);
+}
+
+void PhotoTest::swipeIndices_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("previous");
+    QTest::newRow("before the first") << -1 << 5 << 0 << 4;
+    QTest::newRow("first") << 0 << 5 << 1 << 4;
+    QTest::newRow("middle") << 2 << 5 << 3 << 1;
+    QTest::newRow("last") << 4 << 5 << 0 << 3;
+    QTest::newRow("single") << 0 << 1 << 0 << 0;
+}
+
+void PhotoTest::swipeIndices()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(int, next);
+    QFETCH(int, previous);
+    QCOMPARE(PhotoStrip::nextIndex(index, count), next);
+    QCOMPARE(PhotoStrip::previousIndex(index, count), previous);
+}
+
+void PhotoTest::automaticPick_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("lastRandomIndex");
+    QTest::addColumn<QList<int>>("draws");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<int>("counterAdvance");
+    QTest::newRow("two pictures: the first comes first")
+        << 2 << 1 << QList<int> { 1, 1, 0 } << 0 << 3;
+    QTest::newRow("two pictures then alternate") << 2 << 0 << QList<int> { 0, 1 } << 1 << 2;
+    QTest::newRow("different at once") << 5 << 1 << QList<int> { 3 } << 3 << 1;
+    QTest::newRow("last index beyond a shrunk list") << 3 << 7 << QList<int> { 2 } << 2 << 1;
+    QTest::newRow("single picture is never picked") << 1 << 1 << QList<int> {} << -1 << 1;
+    QTest::newRow("empty list") << 0 << 1 << QList<int> {} << -1 << 1;
+}
+
+void PhotoTest::automaticPick()
+{
+    QFETCH(int, count);
+    QFETCH(int, lastRandomIndex);
+    QFETCH(QList<int>, draws);
+    QFETCH(int, picked);
+    QFETCH(int, counterAdvance);
+    int next = 0;
+    auto bounded = [&](int n) {
+        [&] { QCOMPARE(n, count); }();
+        return draws.value(next++, -99);
+    };
+    int counter = 174;
+    QCOMPARE(PhotoStrip::pickAutomatic(count, lastRandomIndex, counter, bounded), picked);
+    QCOMPARE(next, draws.size());
+    int expected = 174;
+    for (int i = 0; i < counterAdvance; ++i)
+        expected = PhotoStrip::nextTransition(expected);
+    QCOMPARE(counter, expected);
+}
+
+void PhotoTest::fivePicturesFillCyclically()
+{
+    const ViewerPaging::Page page = ViewerPaging::forward(0, 5);
+    QCOMPARE(page.tiles, (QList<int> { 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0 }));
+    QCOMPARE(page.cursor, 1);
+}
+
+void PhotoTest::fortyPicturesForwardAndBack()
+{
+    auto range = [](int from, int to) {
+        QList<int> l;
+        for (int i = from; i <= to; ++i)
+            l.append(i);
+        return l;
+    };
+    ViewerPaging::Page page = ViewerPaging::forward(0, 40);
+    QCOMPARE(page.tiles, range(0, 15));
+    QCOMPARE(page.cursor, 16);
+    page = ViewerPaging::forward(page.cursor, 40);
+    QCOMPARE(page.tiles, range(16, 31));
+    QCOMPARE(page.cursor, 32);
+    page = ViewerPaging::backward(page.cursor, 40);
+    QCOMPARE(page.tiles, range(1, 16));
+    QCOMPARE(page.cursor, 0);
+    page = ViewerPaging::backward(page.cursor, 40);
+    QCOMPARE(page.tiles, range(24, 39));
+    QCOMPARE(page.cursor, 23);
+}
+
+void PhotoTest::emptyListHasNoTiles()
+{
+    QVERIFY(ViewerPaging::forward(0, 0).tiles.isEmpty());
+    QCOMPARE(ViewerPaging::forward(0, 0).cursor, 0);
+    QVERIFY(ViewerPaging::backward(0, 0).tiles.isEmpty());
+    QCOMPARE(ViewerPaging::backward(0, 0).cursor, 0);
+}
+
+void PhotoTest::decodeWithin_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("bound");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("jpg larger than bound") << "jpg" << QSize(200, 200) << QSize(200, 150);
+    QTest::newRow("png larger than bound") << "png" << QSize(100, 300) << QSize(100, 75);
+    QTest::newRow("bmp smaller than bound") << "bmp" << QSize(1000, 1000) << QSize(400, 300);
+    QTest::newRow("no bound") << "jpg" << QSize() << QSize(400, 300);
+}
+
+void PhotoTest::decodeWithin()
+{
+    QFETCH(QString, format);
+    QFETCH(QSize, bound);
+    QFETCH(QSize, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p." + format);
+    QVERIFY(halves(QSize(400, 300)).save(path));
+    const QImage image = Pictures::decodeWithin(path, bound);
+    QCOMPARE(image.size(), expected);
+    QVERIFY(isRed(image.pixel(2, image.height() / 2)));
+    QVERIFY(isBlue(image.pixel(image.width() - 3, image.height() / 2)));
+}
+
+void PhotoTest::decodeStretchedIsExactSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    QVERIFY(halves(QSize(400, 300)).save(path));
+    const QImage image = Pictures::decodeStretched(path, QSize(30, 50));
+    QCOMPARE(image.size(), QSize(30, 50));
+    QVERIFY(isRed(image.pixel(3, 25)));
+    QVERIFY(isBlue(image.pixel(27, 25)));
+}
+
+void PhotoTest::undecodableGivesNull_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("text named jpg") << QByteArray("not a picture") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("truncated jpeg header")
+        << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10) << true;
+    QTest::newRow("missing file") << QByteArray() << false;
+}
+
+void PhotoTest::undecodableGivesNull()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.jpg");
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QVERIFY(Pictures::decodeWithin(path, QSize(100, 100)).isNull());
+    QVERIFY(Pictures::decodeStretched(path, QSize(100, 100)).isNull());
+    PicShow view;
+    QVERIFY(!view.loadFromFile(path, QSize(100, 100)));
+}
+
+void PhotoTest::exifOrientationIsUpright()
+{
+    // A phone photo: stored 60x40 with red on the left, tagged "rotate 90 degrees clockwise".
+    const QString path = QStringLiteral(TABLO_TEST_DATA "/photo/rotated90.jpg");
+    QImageReader raw(path);
+    QCOMPARE(raw.size(), QSize(60, 40));
+    QCOMPARE(raw.transformation(), QImageIOHandler::TransformationRotate90);
+
+    // Upright, the red half is on top.
+    const QImage full = Pictures::decodeWithin(path, QSize());
+    QCOMPARE(full.size(), QSize(40, 60));
+    QVERIFY(isRed(full.pixel(20, 5)));
+    QVERIFY(isBlue(full.pixel(20, 55)));
+    // The bound applies to the upright picture.
+    const QImage bounded = Pictures::decodeWithin(path, QSize(20, 20));
+    QCOMPARE(bounded.size(), QSize(13, 20));
+    QVERIFY(isRed(bounded.pixel(6, 2)));
+    const QImage tile = Pictures::decodeStretched(path, QSize(30, 20));
+    QCOMPARE(tile.size(), QSize(30, 20));
+    QVERIFY(isRed(tile.pixel(15, 2)));
+    QVERIFY(isBlue(tile.pixel(15, 17)));
+}
+
+void PhotoTest::pageDecodingKeepsOrder()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 7; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 50, 255, 255));
+        paths.append(dir.filePath(QStringLiteral("%1.png").arg(i)));
+        QVERIFY(image.save(paths.last()));
+    }
+    touch(dir.filePath("bad.png"));
+    paths.insert(3, dir.filePath("bad.png"));
+    paths.insert(5, QString());
+    const QList<QImage> tiles = Pictures::decodeStretchedAll(paths, QSize(20, 10));
+    QCOMPARE(tiles.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(tiles.at(i), Pictures::decodeStretched(paths.at(i), QSize(20, 10)));
+    QVERIFY(tiles.at(3).isNull());
+    QVERIFY(tiles.at(5).isNull());
+    QVERIFY(Pictures::decodeStretchedAll({}, QSize(20, 10)).isEmpty());
+}
+
+void PhotoTest::styleNumbersAndNames()
+{
+    QSet<QString> names;
+    for (int style = 1; style <= PicShow::StyleCount; ++style) {
+        const QString name = PicShow::styleName(style);
+        QVERIFY2(!name.isEmpty(), qPrintable(QString::number(style)));
+        names.insert(name);
+    }
+    QCOMPARE(names.size(), PicShow::StyleCount);
+    QCOMPARE(PicShow::StyleCount, PhotoStrip::TransitionCount);
+    QCOMPARE(PicShow::styleName(14), "Unroll from left");
+    QCOMPARE(PicShow::styleName(15), "Unroll from right");
+    QCOMPARE(PicShow::styleName(20), "Slide in from bottom");
+    QCOMPARE(PicShow::styleName(21), "Slide in from top");
+    QCOMPARE(PicShow::styleName(52), "Expand out from centre");
+    QCOMPARE(PicShow::styleName(130), "Push left");
+    QVERIFY(PicShow::styleName(0).isEmpty());
+    QVERIFY(PicShow::styleName(177).isEmpty());
+}
+
+void PhotoTest::everyStyleStartsAtOldAndEndsAtNew()
+{
+    const QSize size(160, 120);
+    const QImage from = fromPicture(size);
+    const QImage to = toPicture(size);
+    for (int style = 1; style <= PicShow::StyleCount; ++style) {
+        const QByteArray name = PicShow::styleName(style).toUtf8();
+        QVERIFY2(PicShow::renderTransition(style, from, to, 1.0) == to, name);
+        QVERIFY2(PicShow::renderTransition(style, from, to, 0.0) == from, name);
+        const QImage middle = PicShow::renderTransition(style, from, to, 0.5);
+        QVERIFY2(middle != from && middle != to, name);
+    }
+}
+
+void PhotoTest::everyStyleIsDistinct()
+{
+    const QSize size(160, 120);
+    const QImage from = fromPicture(size);
+    const QImage to = toPicture(size);
+    QHash<QByteArray, int> seen;
+    for (int style = 1; style <= PicShow::StyleCount; ++style) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (qreal t : { 0.3, 0.55, 0.8 }) {
+            const QImage f = PicShow::renderTransition(style, from, to, t);
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char *>(f.constBits()), f.sizeInBytes()));
+        }
+        const QByteArray key = hash.result();
+        QVERIFY2(
+            !seen.contains(key),
+            qPrintable(QStringLiteral("%1 looks like %2")
+                           .arg(PicShow::styleName(style), PicShow::styleName(seen.value(key)))));
+        seen.insert(key, style);
+    }
+}
+
+void PhotoTest::framesPerTransition_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("strip: 6 per cent") << 6 << 17;
+    QTest::newRow("viewer: 4 per cent") << 4 << 25;
+    QTest::newRow("whole at once") << 100 << 1;
+}
+
+void PhotoTest::framesPerTransition()
+{
+    QFETCH(int, step);
+    QFETCH(int, frames);
+    PicShow view;
+    view.resize(40, 30);
+    view.setTransitionStep(step);
+    view.setPicture(toPicture(QSize(40, 30)));
+    QSignalSpy finished(&view, &PicShow::transitionFinished);
+    QVERIFY(view.execute());
+    for (int i = 1; i < frames; ++i) {
+        view.advanceFrame();
+        QVERIFY(view.isBusy());
+        QCOMPARE(view.progress(), i * step);
+    }
+    view.advanceFrame();
+    QVERIFY(!view.isBusy());
+    QCOMPARE(view.progress(), 100);
+    QCOMPARE(finished.count(), 1);
+}
+
+void PhotoTest::transitionRequestedWhileRunningIsNotStarted()
+{
+    PicShow view;
+    view.resize(40, 30);
+    const QImage first = toPicture(QSize(40, 30));
+    const QImage second = fromPicture(QSize(40, 30));
+    view.setPicture(first);
+    view.setStyle(52);
+    QVERIFY(view.execute());
+    view.advanceFrame();
+    const int progress = view.progress();
+
+    view.setPicture(second);
+    view.setStyle(130);
+    QVERIFY(!view.execute());
+    QVERIFY(view.isBusy());
+    QCOMPARE(view.progress(), progress);
+    QCOMPARE(view.shownPicture(), first);
+    view.finishTransition();
+    QCOMPARE(view.shownPicture(), first);
+    QCOMPARE(frame(view), first);
+
+    // Once it has finished, the next request runs.
+    QVERIFY(view.execute());
+    view.finishTransition();
+    QCOMPARE(frame(view), second);
+}
+
+void PhotoTest::finishTransitionAtOnce()
+{
+    PicShow view;
+    view.resize(40, 30);
+    view.setPicture(toPicture(QSize(40, 30)));
+    QSignalSpy finished(&view, &PicShow::transitionFinished);
+    QVERIFY(view.execute());
+    QVERIFY(view.isBusy());
+    view.finishTransition();
+    QVERIFY(!view.isBusy());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(frame(view), toPicture(QSize(40, 30)));
+    // Nothing running: nothing more happens.
+    view.finishTransition();
+    QCOMPARE(finished.count(), 1);
+}
+
+QImage PhotoTest::frame(PicShow &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void PhotoTest::placement_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("expected");
+    const int topLeft = int(PicShow::Placement::TopLeft);
+    const int fit = int(PicShow::Placement::Fit);
+    const int shrink = int(PicShow::Placement::Shrink);
+    QTest::newRow("strip: own size at the corner")
+        << topLeft << QSize(60, 40) << QRect(0, 0, 60, 40);
+    QTest::newRow("strip: larger picture is cut")
+        << topLeft << QSize(300, 100) << QRect(0, 0, 200, 100);
+    QTest::newRow("enlarged: small picture grows")
+        << fit << QSize(50, 25) << QRect(0, 50, 200, 100);
+    QTest::newRow("enlarged: large picture shrinks")
+        << fit << QSize(400, 800) << QRect(50, 0, 100, 200);
+    QTest::newRow("viewer: small picture keeps its size")
+        << shrink << QSize(50, 20) << QRect(75, 90, 50, 20);
+    QTest::newRow("viewer: large picture shrinks")
+        << shrink << QSize(800, 400) << QRect(0, 50, 200, 100);
+}
+
+void PhotoTest::placement()
+{
+    QFETCH(int, placement);
+    QFETCH(QSize, picture);
+    QFETCH(QRect, expected);
+    PicShow view;
+    view.resize(200, 200);
+    view.setBackgroundColor(Qt::black);
+    view.setPlacement(PicShow::Placement(placement));
+    QImage white(picture, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    view.setPicture(white);
+    QVERIFY(view.execute());
+    view.finishTransition();
+    const QImage f = frame(view);
+    QRect found;
+    for (int y = 0; y < f.height(); ++y) {
+        for (int x = 0; x < f.width(); ++x) {
+            if (qRed(f.pixel(x, y)) > 128)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(found, expected);
+}
+
+void PhotoTest::loadFailureKeepsPicture()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.png");
+    QVERIFY(halves(QSize(40, 30)).save(good));
+    touch(dir.filePath("bad.png"));
+    PicShow view;
+    QVERIFY(view.loadFromFile(good));
+    const QImage loaded = view.picture();
+    QVERIFY(!view.loadFromFile(dir.filePath("bad.png")));
+    QCOMPARE(view.picture(), loaded);
+}
+
+void PhotoTest::doubleClick()
+{
+    PicShow view;
+    view.resize(100, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy spy(&view, &PicShow::doubleClicked);
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(spy.count(), 1);
+}
+
+void PhotoTest::mouseSwipe_data()
+{
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<int>("direction"); // 0: none
+    using D = SwipeRecognizer::Direction;
+    QTest::newRow("left") << QPoint(-200, 0) << int(D::Left);
+    QTest::newRow("right") << QPoint(200, 10) << int(D::Right);
+    QTest::newRow("up") << QPoint(5, -150) << int(D::Up);
+    QTest::newRow("down") << QPoint(-20, 150) << int(D::Down);
+    QTest::newRow("slanted but mostly left") << QPoint(-150, 60) << int(D::Left);
+    QTest::newRow("too short") << QPoint(-40, 0) << 0;
+    QTest::newRow("diagonal") << QPoint(-120, -110) << 0;
+    QTest::newRow("a tap") << QPoint(0, 0) << 0;
+}
+
+void PhotoTest::mouseSwipe()
+{
+    QFETCH(QPoint, move);
+    QFETCH(int, direction);
+    QWidget window;
+    window.resize(500, 500);
+    auto *child = new QWidget(&window); // a child that leaves the mouse alone
+    child->setGeometry(100, 100, 300, 300);
+    SwipeRecognizer recognizer;
+    using D = SwipeRecognizer::Direction;
+    recognizer.watch(&window, D::Left | D::Right | D::Up | D::Down);
+    QSignalSpy spy(&recognizer, &SwipeRecognizer::swiped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint start(150, 250);
+    QTest::mousePress(child, Qt::LeftButton, {}, start);
+    QTest::mouseMove(child, start + move / 2);
+    QTest::mouseRelease(child, Qt::LeftButton, {}, start + move);
+    if (direction == 0) {
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(int(spy.at(0).at(0).value<D>()), direction);
+    QCOMPARE(spy.at(0).at(1).value<QWidget *>(), &window);
+}
+
+void PhotoTest::swipeLimitedToDirections()
+{
+    QWidget window;
+    window.resize(400, 400);
+    SwipeRecognizer recognizer;
+    using D = SwipeRecognizer::Direction;
+    recognizer.watch(&window, D::Left | D::Right);
+    QSignalSpy spy(&recognizer, &SwipeRecognizer::swiped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(200, 300));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(200, 100));
+    QCOMPARE(spy.count(), 0);
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(100, 200));
+    QCOMPARE(spy.count(), 1);
+    // Another button does not drag.
+    QTest::mousePress(&window, Qt::RightButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(100, 200));
+    QCOMPARE(spy.count(), 1);
+}
+
+void PhotoTest::swipeBelongsToInnermostWatched()
+{
+    QWidget window;
+    window.resize(500, 500);
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(50, 50, 400, 400);
+    SwipeRecognizer recognizer;
+    using D = SwipeRecognizer::Direction;
+    recognizer.watch(&window, D::Left | D::Right | D::Up | D::Down);
+    recognizer.watch(panel, D::Left | D::Right);
+    QSignalSpy spy(&recognizer, &SwipeRecognizer::swiped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The press passes from the panel to the window: one swipe, the panel's.
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(100, 200));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(1).value<QWidget *>(), panel);
+    // The panel knows no upward swipe.
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(200, 300));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(200, 100));
+    QCOMPARE(spy.count(), 1);
+    // Outside the panel the window's swipes count.
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(20, 400));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(20, 200));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<D>(), D::Up);
+}
+
+void PhotoTest::touchSwipe_data()
+{
+    QTest::addColumn<bool>("widgetTakesTouch");
+    QTest::newRow("touch turned into mouse events") << false;
+    QTest::newRow("touch events") << true;
+}
+
+void PhotoTest::touchSwipe()
+{
+    QFETCH(bool, widgetTakesTouch);
+    QWidget window;
+    window.resize(400, 400);
+    window.setAttribute(Qt::WA_AcceptTouchEvents, widgetTakesTouch);
+    SwipeRecognizer recognizer;
+    using D = SwipeRecognizer::Direction;
+    recognizer.watch(&window, D::Left | D::Right | D::Up | D::Down);
+    QSignalSpy spy(&recognizer, &SwipeRecognizer::swiped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    static QPointingDevice *screen =
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    QTest::touchEvent(&window, screen).press(0, QPoint(300, 200));
+    QTest::touchEvent(&window, screen).move(0, QPoint(200, 205));
+    QTest::touchEvent(&window, screen).release(0, QPoint(100, 210));
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<D>(), D::Left);
+
+    if (!widgetTakesTouch)
+        return;
+    // Two fingers are not a one-finger swipe.
+    QTest::touchEvent(&window, screen).press(0, QPoint(300, 100)).press(1, QPoint(300, 300));
+    QTest::touchEvent(&window, screen).move(0, QPoint(200, 100)).move(1, QPoint(200, 300));
+    QTest::touchEvent(&window, screen).release(0, QPoint(100, 100)).release(1, QPoint(100, 300));
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+}
+
+QTEST_MAIN(PhotoTest)
+#include "tst_photo.moc"

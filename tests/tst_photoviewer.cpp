@@ -1,0 +1,921 @@
+#include "Unit1.h"
+#include "Unit5.h"
+#include "dialogs.h"
+#include "idle.h"
+#include "photolist.h"
+#include "picshow.h"
+#include "platform.h"
+#include "runtimesettings.h"
+#include "scrollingtext.h"
+#include "windows.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A small picture of one colour per number, so that tiles and views can be told apart.
+void writePicture(const QString &path, int number, const QSize &size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((number * 37) % 360, 200, 220));
+    QVERIFY(image.save(path));
+}
+
+using Swipe = SwipeRecognizer::Direction;
+
+} // namespace
+
+class PhotoViewerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The main screen's strip.
+    void startUpListAndEmptyStrip();
+    void singlePictureNeverAdvancesButSwipeShowsIt();
+    void twoPicturesFirstAdvanceShowsTheFirstThenAlternate();
+    void advanceCyclesTransitions();
+    void stripDecodesAtMostScreenSize();
+    void unreadablePictureRebuildsTheList();
+    void vanishedFolderOnAdvance();
+    void slideIntervalZeroStopsAfterNextPicture();
+    void swipes_data();
+    void swipes();
+    void swipeOnEmptyList();
+    void swipeWithVanishedFolder_data();
+    void swipeWithVanishedFolder();
+    void swipeUnreadablePicture();
+    void dragsOnWindowAndPanel2();
+    void enlargedViewByDoubleTap();
+    void photoButtonWithoutFolder();
+    void photoButtonAfterViewer();
+    void photoButtonEmptyList();
+    void photoButtonFolderGoneDuringViewer();
+
+    // The photo viewer.
+    void viewerGeometry();
+    void fivePicturesFillTilesCyclically();
+    void fortyPicturesPaging();
+    void swipesPageTheTiles();
+    void viewerListsOnlyPictures();
+    void emptyFolderShowsEmptyTiles();
+    void undecodablePictureLeavesTileEmpty();
+    void enlargeTile();
+    void swipesInEnlargedView();
+    void leaveEnlargedView();
+    void vanishedPhotoWhenSwiping();
+    void vanishedPhotoWhenEnlarging();
+    void doubleTapAfterFolderHasGone();
+    void idleRules();
+    void folderGoneWhenPaging();
+    void listingFailsAtOpening();
+    void wheelMovesFourPixels();
+    void closeButtonDestroysTiles();
+
+private:
+    void start();
+    void makePhotos(int count);
+    QString photo(const QString &name) const { return m_photo + name; }
+    QList<int> tileIndices() const;
+    QList<int> range(int from, int to) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_photo;
+    RecordingDialogs m_dialogs;
+    quint32 m_idleMs = 0;
+    QList<int> m_draws;
+};
+
+void PhotoViewerTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Platform::setProgramFolder(m_dir->path());
+    QDir::setCurrent(m_dir->path());
+    m_photo = m_dir->path() + QDir::separator() + "photo" + QDir::separator();
+    QVERIFY(QDir().mkpath(m_photo));
+    m_dialogs = RecordingDialogs();
+    Dialogs::setInstance(&m_dialogs);
+    m_idleMs = 0;
+    Idle::setMillisecondsSource([this] { return m_idleMs; });
+    m_draws.clear();
+    PhotoRandom::setSource([this](int n) {
+        const int r = m_draws.isEmpty() ? 0 : m_draws.takeFirst();
+        return r % n;
+    });
+}
+
+void PhotoViewerTest::cleanup()
+{
+    destroyWindows();
+    Dialogs::setInstance(nullptr);
+    Idle::setMillisecondsSource({});
+    PhotoRandom::setSource({});
+}
+
+void PhotoViewerTest::start()
+{
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    // The tests drive the strip's advance themselves.
+    Form1->Timer1->stop();
+}
+
+void PhotoViewerTest::makePhotos(int count)
+{
+    for (int i = 0; i < count; ++i)
+        writePicture(photo(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'))), i);
+}
+
+QList<int> PhotoViewerTest::tileIndices() const
+{
+    QList<int> indices;
+    for (int n = 1; n <= TForm5::TileCount; ++n)
+        indices.append(Form5->tile(n) ? Form5->tile(n)->photoIndex() : -2);
+    return indices;
+}
+
+QList<int> PhotoViewerTest::range(int from, int to) const
+{
+    QList<int> l;
+    for (int i = from; i <= to; ++i)
+        l.append(i);
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------
+// The strip
+
+void PhotoViewerTest::startUpListAndEmptyStrip()
+{
+    for (const char *name : { "IMG_1.JPG", "IMG_2.Jpg", "notes.txt" })
+        writeBytes(photo(name), "x");
+    writePicture(photo("IMG_1.JPG"), 1);
+    start();
+    QCOMPARE(Form1->PhotoList, QStringList { photo("IMG_1.JPG") });
+    QCOMPARE(Form1->PhotoIndex, -1);
+    QCOMPARE(Form1->TransitionCounter, 0);
+    QCOMPARE(Form1->LastRandomIndex, 1);
+    QCOMPARE(Form1->Timer1->interval(), 1000);
+    QVERIFY(Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QCOMPARE(Form1->PicShow1->transitionStep(), 6);
+    QCOMPARE(Form1->PicShow1->frameDelay(), 40);
+}
+
+void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
+{
+    writePicture(photo("IMG_1.JPG"), 1);
+    writeBytes(photo("IMG_2.Jpg"), "x");
+    start();
+    for (int i = 0; i < 3; ++i)
+        Form1->Timer1Timer();
+    QCOMPARE(Form1->TransitionCounter, 3);
+    QVERIFY(Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QCOMPARE(Form1->Timer1->interval(), 1000);
+
+    Form1->FormGesture(Swipe::Left);
+    QVERIFY(!Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), "IMG_1.");
+    QCOMPARE(Form1->PhotoIndex, 0);
+}
+
+void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
+{
+    writePicture(photo("a.jpg"), 1, QSize(320, 200));
+    writePicture(photo("b.jpg"), 2, QSize(200, 100));
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QStringList list = Form1->PhotoList;
+    QCOMPARE(list.size(), 2);
+
+    // LastRandomIndex starts at 1: a draw of 1 is drawn again.
+    m_draws = { 1, 1, 0 };
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->LastRandomIndex, 0);
+    QCOMPARE(Form1->TransitionCounter, 3);
+    QCOMPARE(Form1->PicShow1->style(), 3);
+    QVERIFY(Form1->PicShow1->isBusy());
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(list.at(0)));
+    QCOMPARE(Form1->Timer1->interval(), runtimeSettings().SlideInterval);
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->PicShow1->finishTransition();
+    // In the strip the view takes its picture's size, 10 px inside the frame.
+    const QSize firstSize = Form1->PicShow1->shownPicture().size();
+    QCOMPARE(Form1->PicShow1->geometry(),
+             QRect(Form1->Panel2->geometry().topLeft() + QPoint(10, 10), firstSize));
+
+    m_draws = { 0, 0, 1 };
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->PhotoIndex, 1);
+    QCOMPARE(Form1->LastRandomIndex, 1);
+    QCOMPARE(Form1->TransitionCounter, 6);
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(list.at(1)));
+    Form1->PicShow1->finishTransition();
+    QVERIFY(Form1->PicShow1->size() != firstSize);
+}
+
+void PhotoViewerTest::advanceCyclesTransitions()
+{
+    makePhotos(3);
+    start();
+    Form1->TransitionCounter = 173;
+    QList<int> styles;
+    for (int i = 0; i < 4; ++i) {
+        m_draws = { i % 2 == 0 ? 0 : 2 };
+        Form1->Timer1Timer();
+        styles.append(Form1->PicShow1->style());
+        Form1->PicShow1->finishTransition();
+    }
+    QCOMPARE(styles, (QList<int> { 174, 175, 1, 2 }));
+}
+
+void PhotoViewerTest::stripDecodesAtMostScreenSize()
+{
+    writePicture(photo("big.jpg"), 1, QSize(3000, 2000));
+    writePicture(photo("tall.png"), 2, QSize(500, 2048));
+    start();
+    Form1->FormGesture(Swipe::Left);
+    Form1->PicShow1->finishTransition();
+    const QSize first = Form1->PicShow1->shownPicture().size();
+    Form1->FormGesture(Swipe::Left);
+    Form1->PicShow1->finishTransition();
+    const QSize second = Form1->PicShow1->shownPicture().size();
+    QCOMPARE(QSet<QSize>({ first, second }), QSet<QSize>({ QSize(1280, 853), QSize(250, 1024) }));
+    // Larger than the strip, the picture reaches beyond it.
+    QCOMPARE(Form1->PicShow1->size(), second);
+}
+
+void PhotoViewerTest::unreadablePictureRebuildsTheList()
+{
+    writePicture(photo("a.jpg"), 1);
+    writeBytes(photo("b.jpg"), "not a picture");
+    start();
+    const int bad = Form1->PhotoList.indexOf(photo("b.jpg"));
+    Form1->LastRandomIndex = -1;
+    m_draws = { bad };
+    Form1->PhotoList.append(photo("c.jpg")); // a stale entry the rebuild drops
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->PhotoIndex, -1);
+    QCOMPARE(Form1->PhotoList.size(), 2);
+    QVERIFY(Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QCOMPARE(Form1->Timer1->interval(), 1000);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void PhotoViewerTest::vanishedFolderOnAdvance()
+{
+    writePicture(photo("IMG_0001.jpg"), 1);
+    writePicture(photo("IMG_0002.jpg"), 2);
+    start();
+    const QStringList list = Form1->PhotoList;
+    QVERIFY(QDir(m_photo).removeRecursively());
+    m_draws = { 0 };
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->Label2->text(),
+             "Не удается загрузить фото " + PhotoFiles::plainName(list.at(0), m_photo)
+                 + ", проверьте наличие доступа к каталогу с фоторгафиями");
+    QCOMPARE(Form1->PhotoList, list);
+    QCOMPARE(Form1->LastRandomIndex, 1);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void PhotoViewerTest::slideIntervalZeroStopsAfterNextPicture()
+{
+    makePhotos(3);
+    start();
+    runtimeSettings().SlideInterval = 0;
+    Form1->Timer1->start();
+    m_draws = { 0 };
+    Form1->Timer1Timer();
+    QVERIFY(!Form1->PicShow1->shownPicture().isNull());
+    QVERIFY(!Form1->Timer1->isActive());
+    // A swipe shows a picture but does not start the advance again.
+    Form1->FormGesture(Swipe::Left);
+    QVERIFY(!Form1->Timer1->isActive());
+}
+
+void PhotoViewerTest::swipes_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("effect");
+    QTest::newRow("left goes to the next") << int(Swipe::Left) << 0 << 1 << 15;
+    QTest::newRow("left on the last shows the first") << int(Swipe::Left) << 2 << 0 << 15;
+    QTest::newRow("down goes to the next") << int(Swipe::Down) << 1 << 2 << 21;
+    QTest::newRow("right on the first shows the last") << int(Swipe::Right) << 0 << 2 << 14;
+    QTest::newRow("right before the first shows the last") << int(Swipe::Right) << -1 << 2 << 14;
+    QTest::newRow("up goes to the previous") << int(Swipe::Up) << 2 << 1 << 20;
+    QTest::newRow("left before the first shows the first") << int(Swipe::Left) << -1 << 0 << 15;
+    QTest::newRow("index beyond a refilled list") << int(Swipe::Right) << 9 << 2 << 14;
+}
+
+void PhotoViewerTest::swipes()
+{
+    QFETCH(int, direction);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, effect);
+    makePhotos(3);
+    start();
+    Form1->PhotoIndex = from;
+    Form1->FormGesture(Swipe(direction));
+    QCOMPARE(Form1->PhotoIndex, to);
+    QCOMPARE(Form1->PicShow1->style(), effect);
+    QVERIFY(Form1->PicShow1->isBusy());
+    const QString name = PhotoFiles::shortName(Form1->PhotoList.at(to));
+    QCOMPARE(Form1->Label2->text(), name);
+    QCOMPARE(Form1->StaticText2->text(), name);
+    QVERIFY(Form1->Timer1->isActive());
+    // Swipes leave the automatic pick alone.
+    QCOMPARE(Form1->LastRandomIndex, 1);
+    QCOMPARE(Form1->TransitionCounter, 0);
+}
+
+void PhotoViewerTest::swipeOnEmptyList()
+{
+    start();
+    QVERIFY(Form1->PhotoList.isEmpty());
+    Form1->FormGesture(Swipe::Up);
+    QCOMPARE(Form1->Label2->text(), "Для просмотра не выбраны фотоматериалы. ");
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void PhotoViewerTest::swipeWithVanishedFolder_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("left") << int(Swipe::Left)
+                          << ", проверьте наличие доступа к каталогу с фоторгафиями.";
+    QTest::newRow("down") << int(Swipe::Down)
+                          << ", проверьте наличие доступа к каталогу с фоторгафиями.";
+    QTest::newRow("right") << int(Swipe::Right)
+                           << ", проверьте наличие доступа к каталогу с фоторгафиями";
+    QTest::newRow("up") << int(Swipe::Up)
+                        << ", проверьте наличие доступа к каталогу с фоторгафиями";
+}
+
+void PhotoViewerTest::swipeWithVanishedFolder()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, ending);
+    writePicture(photo("Выпуск 2015.jpg"), 1);
+    start();
+    QVERIFY(QDir(m_photo).removeRecursively());
+    Form1->FormGesture(Swipe(direction));
+    const QString text = "Не удается загрузить фото Выпуск 2015" + ending;
+    QCOMPARE(Form1->Label2->text(), text);
+    QCOMPARE(Form1->StaticText2->text(), text);
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->PhotoList.size(), 1);
+}
+
+void PhotoViewerTest::swipeUnreadablePicture()
+{
+    writeBytes(photo("broken.png"), "garbage");
+    start();
+    Form1->FormGesture(Swipe::Left);
+    // Rebuilt, nothing shown, no message; the strip runs on.
+    QCOMPARE(Form1->PhotoIndex, -1);
+    QVERIFY(Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QVERIFY(Form1->Timer1->isActive());
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void PhotoViewerTest::dragsOnWindowAndPanel2()
+{
+    makePhotos(3);
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    auto drag = [](QWidget *w, QPoint from, QPoint to) {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, (from + to) / 2);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    };
+    // Over the picture (the window's): up goes to the previous picture with effect 20.
+    QWidget *picture = Form1->PicShow1;
+    drag(picture, QPoint(600, 600), QPoint(600, 300));
+    QCOMPARE(Form1->PhotoIndex, 2);
+    QCOMPARE(Form1->PicShow1->style(), 20);
+    Form1->PicShow1->finishTransition();
+    // Panel2 knows left and right only.
+    const QPoint border(3, Form1->Panel2->height() / 2);
+    drag(Form1->Panel2, border + QPoint(0, -200), border + QPoint(0, 200));
+    QCOMPARE(Form1->PhotoIndex, 2);
+    const QPoint bottom(Form1->Panel2->width() / 2, Form1->Panel2->height() - 4);
+    drag(Form1->Panel2, bottom + QPoint(200, 0), bottom);
+    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->PicShow1->style(), 15);
+}
+
+void PhotoViewerTest::enlargedViewByDoubleTap()
+{
+    makePhotos(3);
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    m_draws = { 0 };
+    Form1->Timer1Timer();
+    Form1->PicShow1->finishTransition();
+    const QRect strip = Form1->PicShow1->geometry();
+    const QString caption = Form1->Label2->text();
+
+    QTest::mouseDClick(Form1->PicShow1, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(Form1->EnlargedView);
+    QCOMPARE(Form1->PicShow1->geometry(), Form1->rect());
+    QCOMPARE(Form1->PicShow1->placement(), PicShow::Placement::Fit);
+    QVERIFY(Form1->StaticText2->isVisible());
+    QCOMPARE(Form1->StaticText2->text(), caption);
+    for (QWidget *w : std::initializer_list<QWidget *> { Form1->Label2, Form1->SpeedButton10,
+                                                         Form1->Button22, Form1->ScrollingLine })
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+
+    // A swipe keeps the layout and names the new picture in the enlarged caption.
+    Form1->FormGesture(Swipe::Left);
+    QVERIFY(Form1->EnlargedView);
+    QCOMPARE(Form1->PicShow1->geometry(), Form1->rect());
+    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->PhotoList.at(1)));
+    Form1->PicShow1->finishTransition();
+
+    // The next automatic advance returns to the strip.
+    m_draws = { 2 };
+    Form1->Timer1Timer();
+    QVERIFY(!Form1->EnlargedView);
+    QCOMPARE(Form1->PicShow1->pos(), strip.topLeft());
+    QCOMPARE(Form1->PicShow1->placement(), PicShow::Placement::TopLeft);
+    QVERIFY(!Form1->StaticText2->isVisible());
+    for (QWidget *w : std::initializer_list<QWidget *> { Form1->Label2, Form1->SpeedButton10,
+                                                         Form1->Button22, Form1->ScrollingLine })
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+    Form1->PicShow1->finishTransition();
+
+    // Double tap on and off.
+    Form1->PicShow1DblClick();
+    QVERIFY(Form1->EnlargedView);
+    Form1->PicShow1DblClick();
+    QVERIFY(!Form1->EnlargedView);
+    QCOMPARE(Form1->PicShow1->geometry(),
+             QRect(strip.topLeft(), Form1->PicShow1->shownPicture().size()));
+    QVERIFY(Form1->Label2->isVisible());
+}
+
+void PhotoViewerTest::photoButtonWithoutFolder()
+{
+    start();
+    QVERIFY(QDir(m_photo).removeRecursively());
+    Form1->Button22Click();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Доступных фото нет!!!");
+    QVERIFY(m_dialogs.shown.isEmpty());
+}
+
+void PhotoViewerTest::photoButtonAfterViewer()
+{
+    writePicture(photo("IMG_0001.jpg"), 1);
+    writePicture(photo("IMG_0002.jpg"), 2);
+    start();
+    Form1->PhotoIndex = 1;
+    bool listed = false;
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        // The viewer lists the folder: the strip starts again from the first entry.
+        listed = dialog == Form5 && Form1->PhotoIndex == -1 && Form5->ViewerPhotoList.size() == 2;
+        return int(QDialog::Rejected);
+    };
+    Form1->Button22Click();
+    QVERIFY(listed);
+    QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
+    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->PicShow1->style(), 130);
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::plainName(Form1->PhotoList.at(0), m_photo));
+    QVERIFY(!Form1->Label2->text().endsWith('.'));
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void PhotoViewerTest::photoButtonEmptyList()
+{
+    start();
+    Form1->Button22Click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(Form1->Label2->text(), "Фото");
+    QVERIFY(Form1->Timer1->isActive());
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void PhotoViewerTest::photoButtonFolderGoneDuringViewer()
+{
+    writePicture(photo("IMG_0001.jpg"), 1);
+    start();
+    m_dialogs.onModal = [&](QDialog *) {
+        QDir(m_photo).removeRecursively();
+        return int(QDialog::Rejected);
+    };
+    Form1->Button22Click();
+    QCOMPARE(Form1->Label2->text(),
+             "Не удается загрузить фото IMG_0001, проверьте доступ к каталогу с фото.");
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+// ---------------------------------------------------------------------------------------
+// The viewer
+
+void PhotoViewerTest::viewerGeometry()
+{
+    makePhotos(16);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QCOMPARE(Form5->windowTitle(), "Photo");
+    QVERIFY(Form5->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(Form5->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(Form5->SpeedButton2->geometry(), QRect(40, 10, 80, 68));
+    QCOMPARE(Form5->SpeedButton3->geometry(), QRect(606, 10, 68, 68));
+    QCOMPARE(Form5->SpeedButton1->geometry(), QRect(1160, 10, 80, 68));
+    QCOMPARE(Form5->ScrollBox1->geometry(), QRect(0, 83, 1280, 936));
+    const int lefts[] = { 12, 328, 644, 960 };
+    const int tops[] = { 12, 243, 474, 705 };
+    for (int n = 1; n <= 16; ++n) {
+        TPhotoTile *t = Form5->tile(n);
+        QVERIFY(t);
+        QCOMPARE(t->objectName(), QStringLiteral("MyImage%1").arg(n));
+        QCOMPARE(t->geometry(), QRect(lefts[(n - 1) / 4], tops[(n - 1) % 4], 304, 216));
+        // Decoded straight at tile size.
+        QCOMPARE(t->picture().size(), QSize(304, 216));
+    }
+    QVERIFY(Form5->Timer1->isActive());
+    QCOMPARE(Form5->Timer1->interval(), 1000);
+    QCOMPARE(Form5->PicShow1->transitionStep(), 4);
+    QCOMPARE(Form5->PicShow1->frameDelay(), 40);
+    QVERIFY(Form5->Panel1->isHidden());
+}
+
+void PhotoViewerTest::fivePicturesFillTilesCyclically()
+{
+    makePhotos(5);
+    start();
+    Form1->PhotoIndex = 3;
+    Form5->show();
+    QCOMPARE(tileIndices(), (QList<int> { 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0 }));
+    QCOMPARE(Form5->PageCursor, 1);
+    QCOMPARE(Form1->PhotoIndex, -1);
+    // Tiles showing the same photo show the same picture.
+    QCOMPARE(Form5->tile(1)->picture(), Form5->tile(6)->picture());
+    QVERIFY(Form5->tile(1)->picture() != Form5->tile(2)->picture());
+}
+
+void PhotoViewerTest::fortyPicturesPaging()
+{
+    makePhotos(40);
+    start();
+    Form5->show();
+    QCOMPARE(tileIndices(), range(0, 15));
+    QCOMPARE(Form5->PageCursor, 16);
+    Form5->SpeedButton1Click();
+    QCOMPARE(tileIndices(), range(16, 31));
+    QCOMPARE(Form5->PageCursor, 32);
+    Form5->SpeedButton2Click();
+    QCOMPARE(tileIndices(), range(1, 16));
+    QCOMPARE(Form5->PageCursor, 0);
+    Form5->SpeedButton2Click();
+    QCOMPARE(tileIndices(), range(24, 39));
+    QCOMPARE(Form5->PageCursor, 23);
+    // Each tile shows the picture it names.
+    const QImage expected =
+        Pictures::decodeStretched(Form5->ViewerPhotoList.at(24), QSize(304, 216));
+    QCOMPARE(Form5->tile(1)->picture(), expected);
+}
+
+void PhotoViewerTest::swipesPageTheTiles()
+{
+    makePhotos(40);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    auto drag = [](QWidget *w, QPoint from, QPoint to) {
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    };
+    drag(Form5->tile(6), QPoint(250, 100), QPoint(50, 100));
+    QCOMPARE(tileIndices(), range(16, 31));
+    drag(Form5->tile(6), QPoint(50, 100), QPoint(250, 100));
+    QCOMPARE(tileIndices(), range(1, 16));
+    // On the window outside the tile area too: the page cursor stands at 0 now.
+    drag(Form5, QPoint(900, 40), QPoint(700, 40));
+    QCOMPARE(tileIndices(), range(0, 15));
+    // Up and down do not page.
+    drag(Form5->tile(6), QPoint(100, 200), QPoint(100, 20));
+    QCOMPARE(tileIndices(), range(0, 15));
+}
+
+void PhotoViewerTest::viewerListsOnlyPictures()
+{
+    for (const char *name : { "a.Jpg", "b.gif", "c", "d.JPG", "e.jpeg" })
+        writeBytes(photo(name), "x");
+    start();
+    Form5->show();
+    QCOMPARE(QSet<QString>(Form5->ViewerPhotoList.begin(), Form5->ViewerPhotoList.end()),
+             QSet<QString>({ photo("d.JPG"), photo("e.jpeg") }));
+}
+
+void PhotoViewerTest::emptyFolderShowsEmptyTiles()
+{
+    writeBytes(photo("notes.txt"), "x");
+    start();
+    Form5->show();
+    QVERIFY(Form5->ViewerPhotoList.isEmpty());
+    QCOMPARE(tileIndices(), QList<int>(16, -1));
+    Form5->SpeedButton1Click();
+    Form5->SpeedButton2Click();
+    Form5->FormGesture(Swipe::Left);
+    QCOMPARE(tileIndices(), QList<int>(16, -1));
+    Form5->MyImageDblClick(Form5->tile(1));
+    QVERIFY(Form5->Panel1->isHidden());
+    QVERIFY(Form5->isVisible());
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void PhotoViewerTest::undecodablePictureLeavesTileEmpty()
+{
+    writePicture(photo("a.png"), 1);
+    writeBytes(photo("b.png"), "garbage");
+    start();
+    Form5->show();
+    const int bad = Form5->ViewerPhotoList.indexOf(photo("b.png"));
+    QCOMPARE(Form5->tile(bad + 1)->photoIndex(), bad);
+    QVERIFY(Form5->tile(bad + 1)->picture().isNull());
+    QVERIFY(!Form5->tile(2 - bad)->picture().isNull());
+}
+
+void PhotoViewerTest::enlargeTile()
+{
+    writePicture(photo("Выпуск 2015.jpg"), 1, QSize(400, 300));
+    writePicture(photo("b.jpg"), 2);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    TPhotoTile *t = Form5->tile(3);
+    const int index = t->photoIndex();
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(Form5->CurrentPhotoIndex, index);
+    QVERIFY(Form5->Panel1->isVisible());
+    QVERIFY(Form5->PicShow1->isVisible());
+    QCOMPARE(Form5->Panel1->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(Form5->PicShow1->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(Form5->imageminimize->geometry(), QRect(1280 - 161 - 20, 5, 161, 73));
+    QCOMPARE(Form5->imageminimize->text(), "ЗАКРЫТЬ");
+    QCOMPARE(Form5->PicShow1->style(), 52);
+    QVERIFY(Form5->PicShow1->isBusy());
+    QCOMPARE(Form5->NameImage->text(), PhotoFiles::shortName(Form5->ViewerPhotoList.at(index)));
+    QCOMPARE(Form5->NameImage->x(), Form5->PicShow1->width() / 2 - Form5->NameImage->width() / 2);
+    QCOMPARE(Form5->PicShow1->placement(), PicShow::Placement::Shrink);
+
+    // While a photo is enlarged a tile does nothing.
+    Form5->PicShow1->finishTransition();
+    const QImage shown = Form5->PicShow1->shownPicture();
+    Form5->MyImageDblClick(Form5->tile(4));
+    QCOMPARE(Form5->CurrentPhotoIndex, index);
+    QCOMPARE(Form5->PicShow1->shownPicture(), shown);
+    // Nor do the page swipes.
+    const QList<int> tiles = tileIndices();
+    Form5->FormGesture(Swipe::Left);
+    QCOMPARE(tileIndices(), tiles);
+}
+
+void PhotoViewerTest::swipesInEnlargedView()
+{
+    makePhotos(3);
+    start();
+    Form5->show();
+    const int last = Form5->ViewerPhotoList.size() - 1;
+    Form5->MyImageDblClick(Form5->tile(last + 1));
+    QCOMPARE(Form5->CurrentPhotoIndex, last);
+    Form5->PicShow1->finishTransition();
+
+    Form5->Panel1Gesture(Swipe::Left);
+    QCOMPARE(Form5->CurrentPhotoIndex, 0);
+    QCOMPARE(Form5->PicShow1->style(), 15);
+    QCOMPARE(Form5->NameImage->text(), PhotoFiles::shortName(Form5->ViewerPhotoList.at(0)));
+    Form5->PicShow1->finishTransition();
+
+    Form5->Panel1Gesture(Swipe::Right);
+    QCOMPARE(Form5->CurrentPhotoIndex, last);
+    QCOMPARE(Form5->PicShow1->style(), 14);
+    Form5->PicShow1->finishTransition();
+
+    // Through the recogniser on the enlarged view.
+    Form5->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QTest::mousePress(Form5->PicShow1, Qt::LeftButton, {}, QPoint(800, 500));
+    QTest::mouseRelease(Form5->PicShow1, Qt::LeftButton, {}, QPoint(500, 500));
+    QCOMPARE(Form5->CurrentPhotoIndex, 0);
+    QCOMPARE(Form5->PicShow1->style(), 15);
+}
+
+void PhotoViewerTest::leaveEnlargedView()
+{
+    makePhotos(2);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    Form5->MyImageDblClick(Form5->tile(1));
+    Form5->ImageMinimizeClick();
+    QVERIFY(Form5->Panel1->isHidden());
+    QVERIFY(Form5->PicShow1->isHidden());
+    QCOMPARE(Form5->Panel1->size(), QSize(100, 100));
+
+    Form5->MyImageDblClick(Form5->tile(2));
+    QVERIFY(Form5->Panel1->isVisible());
+    QTest::mouseDClick(Form5->PicShow1, Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(Form5->Panel1->isHidden());
+    QVERIFY(Form5->PicShow1->isHidden());
+}
+
+void PhotoViewerTest::vanishedPhotoWhenSwiping()
+{
+    makePhotos(4);
+    start();
+    Form5->show();
+    Form5->SpeedButton1Click();
+    Form5->MyImageDblClick(Form5->tile(1));
+    const int next = ViewerPaging::wrapNext(Form5->CurrentPhotoIndex, 4);
+    QVERIFY(QFile::remove(Form5->ViewerPhotoList.at(next)));
+    Form1->PhotoIndex = 2;
+
+    Form5->Panel1Gesture(Swipe::Left);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к фото");
+    QVERIFY(Form5->Panel1->isHidden());
+    QCOMPARE(Form5->ViewerPhotoList.size(), 3);
+    QCOMPARE(Form1->PhotoIndex, -1);
+    // Refilled from the first photo.
+    QCOMPARE(tileIndices(), (QList<int> { 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0 }));
+    QCOMPARE(Form5->PageCursor, 1);
+    QVERIFY(Form5->isVisible());
+}
+
+void PhotoViewerTest::vanishedPhotoWhenEnlarging()
+{
+    makePhotos(2);
+    start();
+    Form5->show();
+    Form5->SpeedButton1Click();
+    const QList<int> before = tileIndices();
+    QVERIFY(QFile::remove(Form5->ViewerPhotoList.at(Form5->tile(1)->photoIndex())));
+    Form5->MyImageDblClick(Form5->tile(1));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к фото");
+    QVERIFY(Form5->Panel1->isHidden());
+    QCOMPARE(Form5->ViewerPhotoList.size(), 1);
+    // One photo left: the tiles are not refilled.
+    QCOMPARE(tileIndices(), before);
+}
+
+void PhotoViewerTest::doubleTapAfterFolderHasGone()
+{
+    makePhotos(3);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QVERIFY(QDir(m_photo).removeRecursively());
+    // The tile tapped is destroyed by the closing it leads to.
+    QTest::mouseDClick(Form5->tile(2), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(!Form5->tile(2));
+    QVERIFY(Form5->Panel1->isHidden());
+}
+
+void PhotoViewerTest::idleRules()
+{
+    makePhotos(2);
+    start();
+    Form5->show();
+    Form5->MyImageDblClick(Form5->tile(1));
+    m_idleMs = 0;
+    Form5->Timer1Timer();
+    QVERIFY(!Form5->imageminimize->isHidden());
+    m_idleMs = 1999;
+    Form5->Timer1Timer();
+    QVERIFY(!Form5->imageminimize->isHidden());
+    m_idleMs = 2000;
+    Form5->Timer1Timer();
+    QVERIFY(Form5->imageminimize->isHidden());
+    m_idleMs = 500;
+    Form5->Timer1Timer();
+    QVERIFY(!Form5->imageminimize->isHidden());
+    m_idleMs = 119999;
+    Form5->Timer1Timer();
+    QVERIFY(Form5->isVisible());
+    QVERIFY(Form5->Panel1->isVisible());
+
+    // Two minutes close the viewer, from the enlarged view too; IdleTimeout plays no part.
+    runtimeSettings().IdleTimeout = 1000;
+    m_idleMs = 120000;
+    Form5->Timer1Timer();
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(Form5->Panel1->isHidden());
+    QVERIFY(!Form5->Timer1->isActive());
+    QVERIFY(!Form5->tile(1));
+}
+
+void PhotoViewerTest::folderGoneWhenPaging()
+{
+    makePhotos(20);
+    start();
+    Form5->show();
+    QVERIFY(QDir(m_photo).removeRecursively());
+    Form5->SpeedButton2Click();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(!Form5->tile(1));
+    QVERIFY(!Form5->Timer1->isActive());
+}
+
+void PhotoViewerTest::listingFailsAtOpening()
+{
+    start();
+    QVERIFY(QDir(m_photo).removeRecursively());
+    Form5->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), 1000);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
+    QVERIFY(!Form5->tile(1));
+}
+
+void PhotoViewerTest::wheelMovesFourPixels()
+{
+    makePhotos(16);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    // A short tile area, so that it can scroll.
+    Form5->ScrollBox1->resize(1280, 300);
+    QScrollBar *bar = Form5->ScrollBox1->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 100, 1000);
+    bar->setValue(50);
+    QWidget *viewport = Form5->ScrollBox1->viewport();
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(-120);
+    QCOMPARE(bar->value(), 54);
+    wheel(-120);
+    QCOMPARE(bar->value(), 58);
+    wheel(120);
+    QCOMPARE(bar->value(), 54);
+    // A fine-grained wheel counts event by event too.
+    wheel(-15);
+    QCOMPARE(bar->value(), 58);
+}
+
+void PhotoViewerTest::closeButtonDestroysTiles()
+{
+    makePhotos(3);
+    start();
+    Form5->show();
+    QVERIFY(Form5->tile(16));
+    QTest::mouseClick(Form5->SpeedButton3, Qt::LeftButton);
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(!Form5->tile(1));
+    QVERIFY(!Form5->Timer1->isActive());
+    // Shown again, it lists the folder afresh.
+    writePicture(photo("p03.png"), 3);
+    Form5->show();
+    QCOMPARE(Form5->ViewerPhotoList.size(), 4);
+    QCOMPARE(Form5->PageCursor, 0);
+    QVERIFY(Form5->tile(16));
+}
+
+QTEST_MAIN(PhotoViewerTest)
+#include "tst_photoviewer.moc"

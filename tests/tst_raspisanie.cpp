@@ -1,0 +1,717 @@
+#include "Raspisanie.h"
+#include "browserview.h"
+#include "clock.h"
+#include "dialogs.h"
+#include "idle.h"
+#include "runtimesettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct Section
+{
+    QString name;
+    QStringList groups;
+};
+
+QStringList texts(const QList<QPushButton *> &buttons)
+{
+    QStringList list;
+    for (const QPushButton *b : buttons)
+        list.append(b->text());
+    return list;
+}
+
+// Buttons of a group panel in the order they were built.
+QList<QPushButton *> buttonsOf(const QWidget *panel)
+{
+    return panel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+class RaspisanieTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAt1280x1024();
+    void sectionsStateBuildsButtons();
+    void bellListFromTheMainSettingsFile();
+    void missingFilesShowDefaults();
+    void groupsStateAndBack();
+    void documentStateAndClose();
+    void neighboursCycle_data();
+    void neighboursCycle();
+    void sectionWithoutGroupCounter();
+    void sectionWithoutNameStillOpens();
+    void viewSwitchOffKeepsBellListHidden();
+    void clockAndCountdown();
+    void idleReturn_data();
+    void idleReturn();
+    void filesAreReadAtEachShowing();
+    void capacities();
+    void pdfIsPainted();
+    void modalShowingThroughTheSeam();
+
+private:
+    void writeSchedule(const QList<Section> &sections, const QByteArray &extra = QByteArray());
+    void writeMain(const QByteArray &bytes);
+    QString document(const QString &group) const { return m_dir->filePath(group + ".html"); }
+    void showViewer();
+    QPushButton *sectionButton(int s) const;
+    QPushButton *groupButton(int s, int k) const;
+    void click(QPushButton *button);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMyRaspisanie> m_viewer;
+    QDateTime m_now;
+    quint32 m_idleMs = 0;
+};
+
+void RaspisanieTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    runtimeSettings() = RuntimeSettings();
+    runtimeSettings().SettingsFilePath = m_dir->filePath("vitrina.ini");
+    runtimeSettings().ButtonFontSize = QStringLiteral("18");
+    runtimeSettings().ButtonFontStyles = QStringLiteral("[fsBold]");
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 10, 5));
+    Clock::setSource([this] { return m_now; });
+    m_idleMs = 0;
+    Idle::setMillisecondsSource([this] { return m_idleMs; });
+    m_viewer = std::make_unique<TMyRaspisanie>();
+}
+
+void RaspisanieTest::cleanup()
+{
+    m_viewer.reset();
+    Clock::setSource({});
+    Idle::setMillisecondsSource({});
+}
+
+void RaspisanieTest::writeSchedule(const QList<Section> &sections, const QByteArray &extra)
+{
+    QString text = QStringLiteral("[ini]\r\nfile=1\r\ncountrazdel=%1\r\n").arg(sections.size());
+    for (int s = 0; s < sections.size(); ++s) {
+        text += QStringLiteral("[%1]\r\nRazdel=%2\r\nCountgroup=%3\r\n")
+                    .arg(s + 1)
+                    .arg(sections[s].name)
+                    .arg(sections[s].groups.size());
+        for (int k = 0; k < sections[s].groups.size(); ++k) {
+            const QString group = sections[s].groups[k];
+            text +=
+                QStringLiteral("Group%1=%2\r\nDir%1=%3\r\n").arg(k + 1).arg(group, document(group));
+            QFile html(document(group));
+            QVERIFY(html.open(QIODevice::WriteOnly));
+            html.write("<html><body style='background:#fff'>" + group.toUtf8() + "</body></html>");
+        }
+    }
+    QFile f(m_dir->filePath("raspisanie.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QStringEncoder encoder("windows-1251");
+    f.write(encoder.encode(text) + extra);
+}
+
+void RaspisanieTest::writeMain(const QByteArray &bytes)
+{
+    QFile f(runtimeSettings().SettingsFilePath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// As the main screen does before its modal showing; the tests show the window directly.
+void RaspisanieTest::showViewer()
+{
+    const bool view = runtimeSettings().ScheduleViewEnabled;
+    m_viewer->FlowPanel2->setVisible(view);
+    m_viewer->Label1->setVisible(view);
+    m_viewer->show();
+}
+
+QPushButton *RaspisanieTest::sectionButton(int s) const
+{
+    return m_viewer->FlowPanel1->findChild<QPushButton *>(QStringLiteral("NewPage%1").arg(s));
+}
+
+QPushButton *RaspisanieTest::groupButton(int s, int k) const
+{
+    const QWidget *panel = m_viewer->groupPanel(s);
+    return panel ? panel->findChild<QPushButton *>(QStringLiteral("MyButton%1").arg(k)) : nullptr;
+}
+
+void RaspisanieTest::click(QPushButton *button)
+{
+    QVERIFY(button);
+    QVERIFY2(button->isVisible(), qPrintable(button->objectName() + " is not visible"));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void RaspisanieTest::layoutAt1280x1024()
+{
+    writeSchedule({ { "A", { "a1" } } });
+    showViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(v.geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(v.Panel1->geometry(), QRect(6, 3, 304, 80));
+    QCOMPARE(v.Panel2->geometry(), QRect(6, 86, 304, 80));
+    QCOMPARE(v.Label1->geometry(), QRect(315, 146, 734, 40));
+    QCOMPARE(v.SpeedButton1->geometry(), QRect(1054, 3, 216, 166));
+    QCOMPARE(v.SpeedButton2->geometry(), v.SpeedButton1->geometry());
+    QCOMPARE(v.Button26->geometry(), v.SpeedButton1->geometry());
+    QCOMPARE(v.FlowPanel2->geometry(), QRect(315, 3, 734, 143));
+    QCOMPARE(v.FlowPanel1->geometry(), QRect(6, 196, 1264, 823));
+    QCOMPARE(v.Panel4->geometry(), QRect(6, 3, 1039, 166));
+    QCOMPARE(v.Button27->geometry(), QRect(4, 4, 311, 158));
+    QCOMPARE(v.Button28->geometry(), QRect(724, 4, 311, 158));
+    QCOMPARE(v.groupPanel(1)->geometry(), v.FlowPanel1->geometry());
+
+    QCOMPARE(v.Panel1->font().pixelSize(), 60);
+    QCOMPARE(v.Panel2->font().pixelSize(), 75);
+    for (QWidget *w : std::initializer_list<QWidget *> { v.SpeedButton1, v.SpeedButton2, v.Button26,
+                                                         v.Button27, v.Button28, v.Label1 }) {
+        QCOMPARE(w->font().pointSize(), 18);
+        QVERIFY(w->font().bold());
+    }
+    QCOMPARE(v.Panel4->font().pointSize(), 26);
+    QCOMPARE(v.SpeedButton1->text(), "Главное меню");
+    QCOMPARE(v.SpeedButton2->text(), "Назад");
+    QCOMPARE(v.Button26->text(), "ЗАКРЫТЬ");
+    QVERIFY(v.Timer1->isActive());
+    QVERIFY(v.Timer2->isActive());
+    QVERIFY(v.Timer3->isActive());
+}
+
+void RaspisanieTest::sectionsStateBuildsButtons()
+{
+    writeSchedule({ { "Колледж информатики", { "ИС-21", "ИС-22" } },
+                    { "B", { "b1", "b2", "b3", "b4", "b5" } } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Sections);
+
+    QCOMPARE(texts(v.sectionButtons()), QStringList({ "Колледж информатики", "B" }));
+    for (int s = 1; s <= 2; ++s) {
+        QPushButton *button = sectionButton(s);
+        QVERIFY(button);
+        QCOMPARE(button->property("tag").toInt(), s);
+        QCOMPARE(button->size(), QSize(304, 154));
+        QCOMPARE(button->font().pointSize(), 18);
+        QVERIFY(button->isVisible());
+        QCOMPARE(v.groupPanels()[s - 1]->property("tag").toInt(), s);
+        QVERIFY(!v.groupPanels()[s - 1]->isVisible());
+    }
+    QCOMPARE(texts(buttonsOf(v.groupPanel(1))), QStringList({ "ИС-21", "ИС-22" }));
+    QCOMPARE(texts(buttonsOf(v.groupPanel(2))), QStringList({ "b1", "b2", "b3", "b4", "b5" }));
+    for (int k = 1; k <= 5; ++k) {
+        QPushButton *button = groupButton(2, k);
+        QVERIFY(button);
+        QCOMPARE(button->property("tag").toInt(), k);
+        QCOMPARE(button->size(), QSize(304, 154));
+    }
+    // Four a row inside the bevel and border, 6 px apart, then the next row.
+    QCOMPARE(groupButton(2, 1)->pos(), QPoint(11, 11));
+    QCOMPARE(groupButton(2, 4)->pos(), QPoint(11 + 3 * 310, 11));
+    QCOMPARE(groupButton(2, 5)->pos(), QPoint(11, 11 + 160));
+
+    QVERIFY(v.SpeedButton1->isVisible());
+    QVERIFY(!v.SpeedButton2->isVisible());
+    QVERIFY(!v.Button26->isVisible());
+    QVERIFY(!v.Panel4->isVisible());
+    QVERIFY(!v.Chromium1);
+}
+
+void RaspisanieTest::bellListFromTheMainSettingsFile()
+{
+    writeSchedule({ { "A", { "a1" } } });
+    writeMain(
+        "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=9:00:00\r\n2=09:55:00\r\n3=11:00:00\r\n"
+        "[RaspisanieStop]\r\n1=9:45:00\r\n2=10:40:00\r\n3=11:45:00\r\n");
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(v.ListBox1, QStringList({ "9:00:00", "09:55:00", "11:00:00" }));
+    QCOMPARE(v.ListBox2, QStringList({ "9:45:00", "10:40:00", "11:45:00" }));
+    QCOMPARE(v.ListBox3, QStringList({ "10", "20", "" }));
+    QCOMPARE(v.pairPanels().size(), 3);
+    QStringList lines;
+    for (QFrame *pair : v.pairPanels()) {
+        QCOMPARE(pair->size(), QSize(364, 30));
+        auto *text = pair->findChild<QLabel *>();
+        QCOMPARE(text->pos(), QPoint(3, 3));
+        QCOMPARE(text->font().pointSize(), 14);
+        lines.append(text->text());
+    }
+    QCOMPARE(lines,
+             QStringList({ "1) 9:00:00 - 9:45:00, перерыв 10 минут.",
+                           "2) 09:55:00 - 10:40:00, перерыв 20 минут.",
+                           "3) 11:00:00 - 11:45:00. Окончание занятий." }));
+    // Two a row.
+    QCOMPARE(v.pairPanels()[1]->pos(), QPoint(364, 0));
+    QCOMPARE(v.pairPanels()[2]->pos(), QPoint(0, 30));
+    QVERIFY(v.FlowPanel2->isVisible());
+}
+
+void RaspisanieTest::missingFilesShowDefaults()
+{
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(texts(v.sectionButtons()), QStringList({ "" }));
+    QCOMPARE(texts(buttonsOf(v.groupPanel(1))), QStringList({ "" }));
+    QCOMPARE(v.pairPanels().size(), 8);
+    QCOMPARE(v.pairPanels()[0]->findChild<QLabel *>()->text(),
+             "1) 9:15:00 - 10:00:00, перерыв 15 минут.");
+    QCOMPARE(v.pairPanels()[7]->findChild<QLabel *>()->text(),
+             "8) 16:15:00 - 17:00:00. Окончание занятий.");
+}
+
+void RaspisanieTest::groupsStateAndBack()
+{
+    writeSchedule({ { "A", { "a1" } }, { "B", { "b1", "b2" } } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+
+    click(sectionButton(2));
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Groups);
+    QCOMPARE(int(v.CurrentSection), 2);
+    QVERIFY(v.groupPanel(2)->isVisible());
+    QVERIFY(!v.groupPanel(1)->isVisible());
+    QVERIFY(v.SpeedButton2->isVisible());
+    QVERIFY(groupButton(2, 2)->isVisible());
+    // The bell list and the countdown stay in the Groups state.
+    QVERIFY(v.FlowPanel2->isVisible());
+    QVERIFY(v.Label1->isVisible());
+
+    click(v.SpeedButton2);
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Sections);
+    QVERIFY(!v.groupPanel(2)->isVisible());
+    QVERIFY(!v.SpeedButton2->isVisible());
+    QVERIFY(v.SpeedButton1->isVisible());
+
+    click(sectionButton(1));
+    QCOMPARE(int(v.CurrentSection), 1);
+    QVERIFY(v.groupPanel(1)->isVisible());
+}
+
+void RaspisanieTest::documentStateAndClose()
+{
+    writeSchedule({ { "A", { "a1" } }, { "B", { "b1", "b2", "b3" } } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    click(sectionButton(2));
+    click(groupButton(2, 2));
+
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Document);
+    QVERIFY(v.Chromium1);
+    QCOMPARE(v.Chromium1->objectName(), "Chromium1");
+    QCOMPARE(v.Chromium1->geometry(), QRect(0, 174, 1280, 850));
+    QCOMPARE(v.Chromium1->palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(v.Chromium1->isVisible());
+    QCOMPARE(v.CurrentGroup, 2);
+    QCOMPARE(v.GroupCount, 3);
+    QCOMPARE(v.GroupNameList.mid(0, 3), QStringList({ "b1", "b2", "b3" }));
+    QCOMPARE(v.GroupDocumentList[2], document("b3"));
+    QVERIFY(v.Panel4->isVisible());
+    QCOMPARE(v.Panel4->text(), "b2");
+    QCOMPARE(v.Button27->text(), "b1");
+    QCOMPARE(v.Button28->text(), "b3");
+    QVERIFY(v.Button26->isVisible());
+    for (QWidget *w :
+         std::initializer_list<QWidget *> { v.FlowPanel1, v.FlowPanel2, v.Label1, v.SpeedButton2,
+                                            v.SpeedButton1, v.Panel1, v.Panel2 })
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document("b2")), 5000);
+
+    // "ЗАКРЫТЬ": back among the section's groups, the view gone.
+    click(v.Button26);
+    QVERIFY(!v.Chromium1);
+    QVERIFY(v.findChildren<BrowserView *>().isEmpty());
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Groups);
+    QVERIFY(v.groupPanel(2)->isVisible());
+    QVERIFY(!v.Panel4->isVisible());
+    QVERIFY(!v.Button26->isVisible());
+    for (QWidget *w : std::initializer_list<QWidget *> { v.Panel1, v.Panel2, v.FlowPanel1,
+                                                         v.FlowPanel2, v.Label1, v.SpeedButton2 })
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+
+    // And on to the sections.
+    click(v.SpeedButton2);
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Sections);
+}
+
+void RaspisanieTest::neighboursCycle_data()
+{
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<int>("opened");
+    // After opening, then after each press: header, previous caption, next caption.
+    QTest::addColumn<QString>("presses"); // "<" previous, ">" next
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("previous");
+    QTest::addColumn<QStringList>("next");
+
+    QTest::newRow("one group: all three the same")
+        << QStringList { "g1" } << 1 << "><" << QStringList { "g1", "g1", "g1" }
+        << QStringList { "g1", "g1", "g1" } << QStringList { "g1", "g1", "g1" };
+    QTest::newRow("two groups: the other both ways")
+        << QStringList { "g1", "g2" } << 1 << ">>" << QStringList { "g1", "g2", "g1" }
+        << QStringList { "g2", "g1", "g2" } << QStringList { "g2", "g1", "g2" };
+    QTest::newRow("several, next wraps from the last")
+        << QStringList { "g1", "g2", "g3", "g4" } << 3 << ">>" << QStringList { "g3", "g4", "g1" }
+        << QStringList { "g2", "g3", "g4" } << QStringList { "g4", "g1", "g2" };
+    QTest::newRow("several, previous wraps from the first")
+        << QStringList { "g1", "g2", "g3", "g4" } << 2 << "<<" << QStringList { "g2", "g1", "g4" }
+        << QStringList { "g1", "g4", "g3" } << QStringList { "g3", "g2", "g1" };
+}
+
+void RaspisanieTest::neighboursCycle()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(int, opened);
+    QFETCH(QString, presses);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, previous);
+    QFETCH(QStringList, next);
+
+    writeSchedule({ { "A", { "other" } }, { "B", groups } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    click(sectionButton(2));
+    click(groupButton(2, opened));
+    BrowserView *view = v.Chromium1;
+    for (int step = 0; step <= presses.size(); ++step) {
+        if (step > 0)
+            click(presses[step - 1] == '<' ? v.Button27 : v.Button28);
+        QCOMPARE(v.Panel4->text(), headers[step]);
+        QCOMPARE(v.Button27->text(), previous[step]);
+        QCOMPARE(v.Button28->text(), next[step]);
+        QCOMPARE(v.GroupNameList[v.CurrentGroup - 1], headers[step]);
+    }
+    // The same view shows the new group's document.
+    QCOMPARE(v.Chromium1.data(), view);
+    QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document(headers.last())),
+                              5000);
+}
+
+void RaspisanieTest::sectionWithoutGroupCounter()
+{
+    // Section 2 has no "Countgroup": its buttons take the default 1, the opening reads 0.
+    writeSchedule({ { "A", { "a1", "a2" } } },
+                  QByteArray("[2]\r\nRazdel=B\r\nGroup1=b1\r\nDir1=/nowhere/b1.html\r\n"));
+    QFile f(m_dir->filePath("raspisanie.ini"));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll().replace("countrazdel=1", "countrazdel=2");
+    f.resize(0);
+    f.write(bytes);
+    f.close();
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+
+    // First a group of section 1, so that its names are remembered.
+    click(sectionButton(1));
+    click(groupButton(1, 2));
+    QCOMPARE(v.Panel4->text(), "a2");
+    click(v.Button26);
+    click(v.SpeedButton2);
+
+    click(sectionButton(2));
+    QCOMPARE(texts(buttonsOf(v.groupPanel(2))), QStringList({ "b1" }));
+    click(groupButton(2, 1));
+    QCOMPARE(v.GroupCount, 0);
+    // Its own group, not section 1's first group.
+    QCOMPARE(v.Panel4->text(), "b1");
+    QCOMPARE(v.GroupDocumentList[0], "/nowhere/b1.html");
+    QVERIFY(!v.GroupNameList.contains("a2"));
+    // No cycle: the neighbour buttons are not offered and do nothing.
+    QVERIFY(!v.Button27->isVisible());
+    QVERIFY(!v.Button28->isVisible());
+    v.Button27Click();
+    v.Button28Click();
+    QCOMPARE(v.CurrentGroup, 1);
+    QCOMPARE(v.Panel4->text(), "b1");
+}
+
+void RaspisanieTest::sectionWithoutNameStillOpens()
+{
+    writeSchedule({ { "A", { "a1" } } },
+                  "[3]\r\nCountgroup=1\r\nGroup1=c1\r\nDir1=/nowhere/c1.html\r\n");
+    QFile f(m_dir->filePath("raspisanie.ini"));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll().replace("countrazdel=1", "countrazdel=3");
+    f.resize(0);
+    f.write(bytes);
+    f.close();
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(texts(v.sectionButtons()), QStringList({ "A", "", "" }));
+    click(sectionButton(3));
+    QCOMPARE(texts(buttonsOf(v.groupPanel(3))), QStringList({ "c1" }));
+    click(groupButton(3, 1));
+    QCOMPARE(v.Panel4->text(), "c1");
+}
+
+void RaspisanieTest::viewSwitchOffKeepsBellListHidden()
+{
+    runtimeSettings().ScheduleViewEnabled = false;
+    writeSchedule({ { "A", { "a1" } } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QVERIFY(!v.FlowPanel2->isVisible());
+    QVERIFY(!v.Label1->isVisible());
+    click(sectionButton(1));
+    QVERIFY(!v.FlowPanel2->isVisible());
+    click(groupButton(1, 1));
+    click(v.Button26);
+    QVERIFY(!v.FlowPanel2->isVisible());
+    QVERIFY(!v.Label1->isVisible());
+    // Still computed (the viewer's default bells: the first pair at 9:15:00).
+    v.Timer2Timer();
+    QCOMPARE(v.Label1->text(), "1 занятие начнется через 4 минут 55 секунд.");
+}
+
+void RaspisanieTest::clockAndCountdown()
+{
+    writeSchedule({ { "A", { "a1" } } });
+    writeMain("[Raspisanie]\r\nCount=2\r\n[RaspisanieStart]\r\n1=9:00:00\r\n2=10:00:00\r\n"
+              "[RaspisanieStop]\r\n1=9:45:00\r\n2=10:45:00\r\n");
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(8, 31, 20));
+    v.Timer1Timer();
+    v.Timer2Timer();
+    QCOMPARE(v.Panel2->text(), "08:31:20");
+    QCOMPARE(v.Panel1->text(), QLocale().toString(QDate(2026, 12, 14), QLocale::ShortFormat));
+    QCOMPARE(v.Label1->text(), "1 занятие начнется через 28 минут 40 секунд.");
+
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 44, 59));
+    v.Timer2Timer();
+    QCOMPARE(v.Label1->text(), "1 занятие закончится через 0 час 0 минут 1 секунд.");
+    // At the exact end no rule holds: the text of the previous second stays.
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 45, 0));
+    v.Timer2Timer();
+    QCOMPARE(v.Label1->text(), "1 занятие закончится через 0 час 0 минут 1 секунд.");
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(10, 45, 1));
+    v.Timer2Timer();
+    QCOMPARE(v.Label1->text(), "На сегодня занятия закончились, встретимся завтра!");
+    m_now = QDateTime(QDate(2026, 12, 15), QTime(0, 5, 0));
+    v.Timer1Timer();
+    v.Timer2Timer();
+    QCOMPARE(v.Label1->text(), "На сегодня занятия закончились, встретимся завтра!");
+    QCOMPARE(v.Panel2->text(), "00:05:00");
+
+    // The bell table and both timers outlive the showing.
+    v.SpeedButton1Click();
+    QVERIFY(!v.isVisible());
+    QCOMPARE(v.ListBox1.size(), 2);
+    QVERIFY(v.Timer1->isActive());
+    QVERIFY(v.Timer2->isActive());
+}
+
+void RaspisanieTest::idleReturn_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("from Sections") << int(TMyRaspisanie::ScreenState::Sections);
+    QTest::newRow("from Groups") << int(TMyRaspisanie::ScreenState::Groups);
+    QTest::newRow("from Document") << int(TMyRaspisanie::ScreenState::Document);
+}
+
+void RaspisanieTest::idleReturn()
+{
+    QFETCH(int, state);
+    runtimeSettings().IdleTimeout = 30;
+    writeSchedule({ { "A", { "a1", "a2" } } });
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    if (state >= int(TMyRaspisanie::ScreenState::Groups))
+        click(sectionButton(1));
+    if (state >= int(TMyRaspisanie::ScreenState::Document))
+        click(groupButton(1, 2));
+    QCOMPARE(int(v.screenState()), state);
+    QPointer<BrowserView> view = v.Chromium1;
+    QPointer<QPushButton> section = sectionButton(1);
+    QPointer<QWidget> groups = v.groupPanel(1);
+    QPointer<QFrame> pair = v.pairPanels().first();
+
+    m_idleMs = 29999;
+    v.Timer3Timer();
+    QVERIFY(v.isVisible());
+    QCOMPARE(int(v.screenState()), state);
+
+    m_idleMs = 30000;
+    v.Timer3Timer();
+    QVERIFY(!v.isVisible());
+    QVERIFY(!v.Timer3->isActive());
+    QVERIFY(!view);
+    QVERIFY(!v.Chromium1);
+    QVERIFY(!section);
+    QVERIFY(!groups);
+    QVERIFY(!pair);
+    QVERIFY(v.sectionButtons().isEmpty());
+    QVERIFY(v.findChildren<BrowserView *>().isEmpty());
+
+    // The next showing starts in Sections.
+    m_idleMs = 0;
+    showViewer();
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Sections);
+    QVERIFY(v.Timer3->isActive());
+    QCOMPARE(v.sectionButtons().size(), 1);
+    QVERIFY(v.SpeedButton1->isVisible());
+    QVERIFY(!v.SpeedButton2->isVisible());
+    QVERIFY(!v.Button26->isVisible());
+    QVERIFY(!v.Panel4->isVisible());
+    QVERIFY(v.FlowPanel1->isVisible());
+    QVERIFY(v.Panel1->isVisible());
+    QVERIFY(v.FlowPanel2->isVisible());
+}
+
+void RaspisanieTest::filesAreReadAtEachShowing()
+{
+    writeSchedule({ { "A", { "a1" } } });
+    showViewer();
+    QCOMPARE(texts(m_viewer->sectionButtons()), QStringList({ "A" }));
+    click(m_viewer->SpeedButton1);
+    QVERIFY(!m_viewer->isVisible());
+
+    writeSchedule({ { "X", { "x1" } }, { "Y", { "y1", "y2" } } });
+    writeMain("[Raspisanie]\r\nCount=1\r\n");
+    showViewer();
+    QCOMPARE(texts(m_viewer->sectionButtons()), QStringList({ "X", "Y" }));
+    QCOMPARE(m_viewer->groupPanels().size(), 2);
+    QCOMPARE(m_viewer->pairPanels().size(), 1);
+    QCOMPARE(m_viewer->FlowPanel1->findChildren<QPushButton *>().size(), 2);
+}
+
+void RaspisanieTest::capacities()
+{
+    QList<Section> sections;
+    QStringList many;
+    for (int k = 1; k <= 45; ++k)
+        many.append(QStringLiteral("g%1").arg(k));
+    for (int s = 1; s <= 45; ++s)
+        sections.append({ QStringLiteral("S%1").arg(s), s == 1 ? many : QStringList { "x" } });
+    writeSchedule(sections);
+    writeMain("[Raspisanie]\r\nCount=25\r\n");
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    QCOMPARE(v.sectionButtons().size(), 40);
+    QCOMPARE(v.groupPanels().size(), 40);
+    QCOMPARE(buttonsOf(v.groupPanel(1)).size(), 40);
+    QCOMPARE(v.pairPanels().size(), 20);
+    // The countdown still follows every pair.
+    QCOMPARE(v.ListBox1.size(), 25);
+    // Five rows fit the panel; the sixth is cut off by its edge.
+    const QRect area = v.FlowPanel1->contentsRect();
+    QVERIFY(area.contains(sectionButton(20)->geometry()));
+    QVERIFY(!area.contains(sectionButton(21)->geometry()));
+    QCOMPARE(sectionButton(21)->pos(), sectionButton(1)->pos() + QPoint(0, 5 * 160));
+
+    click(sectionButton(1));
+    v.MyButtonClick(groupButton(1, 40));
+    QCOMPARE(v.GroupCount, 40);
+    QCOMPARE(v.Panel4->text(), "g40");
+    QCOMPARE(v.Button28->text(), "g1");
+    click(v.Button28);
+    QCOMPARE(v.Panel4->text(), "g1");
+}
+
+void RaspisanieTest::pdfIsPainted()
+{
+    const QString pdf = QStringLiteral(TABLO_TEST_DATA "/../../demo/schedule/ИС-21.pdf");
+    QVERIFY(QFile::exists(pdf));
+    QFile f(m_dir->filePath("raspisanie.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QStringEncoder encoder("windows-1251");
+    f.write(encoder.encode(
+        QStringLiteral("[ini]\r\ncountrazdel=1\r\n[1]\r\nRazdel=A\r\nCountgroup=1\r\n"
+                       "Group1=ИС-21\r\nDir1=%1\r\n")
+            .arg(QDir::cleanPath(pdf))));
+    f.close();
+    showViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+    click(sectionButton(1));
+    click(groupButton(1, 1));
+    QVERIFY(m_viewer->Chromium1);
+    const QColor background(Qt::black);
+    // The viewer paints after the load has finished: look until the page differs from the
+    // black background over a good part of the view, with the white paper of the document
+    // (not only the viewer's grey surround) among it.
+    const auto painted = [this, background] {
+        if (!m_viewer->Chromium1)
+            return false;
+        const QImage picture = m_viewer->Chromium1->view()->grab().toImage();
+        int differing = 0;
+        int paper = 0;
+        int all = 0;
+        for (int y = 0; y < picture.height(); y += 8) {
+            for (int x = 0; x < picture.width(); x += 8) {
+                const QColor c = picture.pixelColor(x, y);
+                ++all;
+                differing += c != background ? 1 : 0;
+                paper += c.red() > 240 && c.green() > 240 && c.blue() > 240 ? 1 : 0;
+            }
+        }
+        return all > 0 && differing * 10 > all && paper * 10 > all;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(painted(), 8000);
+}
+
+void RaspisanieTest::modalShowingThroughTheSeam()
+{
+    // As the main screen shows it: modally, through the dialogs seam.
+    writeSchedule({ { "A", { "a1", "a2" } } });
+    RecordingDialogs dialogs;
+    Dialogs::setInstance(&dialogs);
+    bool sawDocument = false;
+    dialogs.onModal = [&](QDialog *dialog) {
+        auto *viewer = qobject_cast<TMyRaspisanie *>(dialog);
+        if (!viewer || !sectionButton(1))
+            return int(QDialog::Accepted);
+        QTest::mouseClick(sectionButton(1), Qt::LeftButton);
+        QTest::mouseClick(groupButton(1, 2), Qt::LeftButton);
+        sawDocument = viewer->screenState() == TMyRaspisanie::ScreenState::Document
+            && viewer->Chromium1 && viewer->Panel4->text() == "a2";
+        return int(QDialog::Rejected);
+    };
+    const int result = showModal(m_viewer.get());
+    Dialogs::setInstance(nullptr);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(sawDocument);
+    QVERIFY(!m_viewer->isVisible());
+    QVERIFY(!m_viewer->Chromium1);
+    QVERIFY(m_viewer->sectionButtons().isEmpty());
+    QVERIFY(m_viewer->groupPanels().isEmpty());
+    QVERIFY(m_viewer->pairPanels().isEmpty());
+    QVERIFY(!m_viewer->Timer3->isActive());
+}
+
+int main(int argc, char **argv)
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    RaspisanieTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_raspisanie.moc"
