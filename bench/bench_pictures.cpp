@@ -22,7 +22,9 @@ constexpr int Rounds = 3;
 const QSize PhotoSize(6000, 4000);
 const QSize TileSize(304, 216); // a tile at 1280x1024
 
-enum class Detail { Smooth, Grainy };
+// Smooth: drawn shapes only. Typical: the light sensor noise of a phone photo (a few MB a
+// file). Grainy: heavy noise, the worst case for the decoder's entropy decoding.
+enum class Detail { Smooth, Typical, Grainy };
 
 // A camera-sized picture that differs from file to file: sky and scattered shapes.
 QImage makePhoto(int number, Detail detail)
@@ -44,14 +46,14 @@ QImage makePhoto(int number, Detail detail)
     }
     // Sensor grain in every pixel: much more for the decoder's entropy decoding to do, at
     // any scale.
-    if (detail == Detail::Grainy) {
+    if (detail != Detail::Smooth) {
         QImage grain(509, 509, QImage::Format_RGB32);
         for (int y = 0; y < grain.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(grain.scanLine(y));
             for (int x = 0; x < grain.width(); ++x)
                 line[x] = rng.generate() | 0xff000000u;
         }
-        p.setOpacity(0.3);
+        p.setOpacity(detail == Detail::Grainy ? 0.3 : 0.06);
         p.drawTiledPixmap(image.rect(), QPixmap::fromImage(grain));
         p.setOpacity(1);
     }
@@ -137,7 +139,7 @@ int main(int argc, char *argv[])
         << " JPEGs per set, tiles of " << TileSize.width() << "x" << TileSize.height()
         << ", best of " << Rounds << " rounds, " << QThread::idealThreadCount() << " cores"
         << Qt::endl;
-    for (Detail detail : { Detail::Smooth, Detail::Grainy }) {
+    for (Detail detail : { Detail::Smooth, Detail::Typical, Detail::Grainy }) {
         const Figures f = measure(dir, detail);
         if (!f.ok) {
             out << "decoding failed" << Qt::endl;
@@ -147,7 +149,10 @@ int main(int argc, char *argv[])
             return QString::number(double(f.full) / std::max<qint64>(part, 1), 'f', 1);
         };
         out << Qt::endl
-            << (detail == Detail::Smooth ? "smooth pictures" : "grainy pictures") << " ("
+            << (detail == Detail::Smooth        ? "smooth pictures"
+                : detail == Detail::Typical ? "photo-like pictures"
+                                            : "grainy pictures")
+            << " ("
             << f.kibPerFile << " KiB a file):" << Qt::endl;
         out << "  full size, one after the other:     " << f.full << " ms (baseline)" << Qt::endl;
         out << "  page of 16 tiles as the viewer fills it: " << f.page << " ms, " << ratio(f.page)

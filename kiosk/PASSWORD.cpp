@@ -4,11 +4,9 @@
 #include "passwordcheck.h"
 #include "runtimesettings.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -17,17 +15,10 @@ const QString SixAsterisks = QStringLiteral("******");
 
 } // namespace
 
-TPasswordDlg::TPasswordDlg(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TPasswordDlg::TPasswordDlg(QWidget *parent) : PasswordPrompt(parent)
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Пароль"));
-    // Where Tahoma is missing, a font of Arial's metrics keeps the prompt inside the window.
-    QFont font;
-    font.setFamilies(
-        { QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial") });
-    font.setPixelSize(11);
-    setFont(font);
     setFixedSize(233, 93);
 
     Label1 = new QLabel(QStringLiteral("Введите пароль для закрытия программы"), this);
@@ -41,6 +32,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent)
     Password->setEchoMode(QLineEdit::Password);
     // The mark is an asterisk whatever the theme's style would draw.
     Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    setEntry(Password);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -58,28 +50,6 @@ TPasswordDlg::TPasswordDlg(QWidget *parent)
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     // Esc rejects as well, through QDialog's own key handling.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TPasswordDlg::showEvent(QShowEvent *event)
-{
-    // Centred on the screen, not on the main window that owns the dialog.
-    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->geometry().center() - rect().center());
-    QDialog::showEvent(event);
-    FormShow();
-    m_selectOnActivation = true;
-}
-
-void TPasswordDlg::changeEvent(QEvent *event)
-{
-    // Focus changes on the way to activation can drop the selection; the entry starts
-    // selected, so that typing replaces it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_selectOnActivation) {
-        m_selectOnActivation = false;
-        Password->selectAll();
-    }
-    QDialog::changeEvent(event);
 }
 
 void TPasswordDlg::FormShow()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "passwordprompt.h"
 
 class QLabel;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // Exit password dialog, shown by the main screen on Alt+F4. Its result is Accepted only
 // when the right password was entered; the main screen then closes and the program ends.
-class TPasswordDlg : public QDialog
+class TPasswordDlg : public PasswordPrompt
 {
     Q_OBJECT
 public:
@@ -19,13 +19,6 @@ public:
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void OKBtnClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    bool m_selectOnActivation = false;
 };

@@ -4,23 +4,15 @@
 #include "passwordcheck.h"
 #include "runtimesettings.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TForm4::TForm4(QWidget *parent) : PasswordPrompt(parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Доступ к настройкам"));
-    // Where Tahoma is missing, a font of Arial's metrics keeps the prompt inside the window.
-    QFont font;
-    font.setFamilies(
-        { QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial") });
-    font.setPixelSize(11);
-    setFont(font);
     setFixedSize(275, 98);
 
     Label2 = new QLabel(QStringLiteral("Введите пароль"), this);
@@ -33,6 +25,7 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
     Edit1->setGeometry(10, 35, 145, 21);
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    setEntry(Edit1);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -62,27 +55,6 @@ int TForm4::showFor(QDialog *target)
     const int result = showModal(this);
     Target = nullptr;
     return result;
-}
-
-void TForm4::showEvent(QShowEvent *event)
-{
-    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->geometry().center() - rect().center());
-    QDialog::showEvent(event);
-    FormShow();
-    m_selectOnActivation = true;
-}
-
-void TForm4::changeEvent(QEvent *event)
-{
-    // Focus changes on the way to activation can drop the selection; the entry starts
-    // selected, so that typing replaces it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_selectOnActivation) {
-        m_selectOnActivation = false;
-        Edit1->selectAll();
-    }
-    QDialog::changeEvent(event);
 }
 
 void TForm4::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "passwordprompt.h"
+
 #include <QPointer>
 
 class QLabel;
@@ -10,7 +11,7 @@ class QPushButton;
 // Settings access gate: asks for the access password and, when it is right, opens the
 // window its caller names (the settings window from the main screen, the calendar settings
 // from the calendar viewer). Kept between openings, so the entry field keeps its text.
-class TForm4 : public QDialog
+class TForm4 : public PasswordPrompt
 {
     Q_OBJECT
 public:
@@ -29,15 +30,10 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void Button1Click();
     void Button2Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_selectOnActivation = false;
 };

@@ -4,10 +4,12 @@
 #include "Unit4.h"
 #include "dialogs.h"
 #include "idle.h"
+#include "kiosktestsupport.h"
 #include "passwordcheck.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "settingsCal.h"
+#include "testsupport.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -23,10 +25,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 // How the locator keeps the password in a table row.
@@ -39,9 +37,7 @@ void writeLocator(const QString &path, Stored stored, const QString &password)
         content += "[passwd]\r\npasswd=" + password.toUtf8() + "\r\n";
     else if (stored == Stored::Hashed)
         content += "[passwd]\r\npasswd=" + PasswordCheck::hash(password).toLatin1() + "\r\n";
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    QVERIFY(TestSupport::writeBytes(path, content));
 }
 
 // Rows both password windows must answer alike. keys are typed into the field after it
@@ -138,13 +134,7 @@ private:
 
 void AccessTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Platform::setProgramFolder(m_dir->path());
-    QDir::setCurrent(m_dir->path());
-    runtimeSettings() = RuntimeSettings();
-    m_dialogs = RecordingDialogs();
-    Dialogs::setInstance(&m_dialogs);
+    QVERIFY(TestSupport::startInFreshProgramFolder(m_dir, m_dialogs));
     Idle::setMillisecondsSource([] { return quint32(0); });
     m_targets.clear();
     m_onTarget = {};
@@ -742,16 +732,6 @@ void AccessTest::survivesAltF4FromOutside()
     QCOMPARE(kiosk.exitCode(), 0);
 }
 
-int main(int argc, char **argv)
-{
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    AccessTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABLO_BROWSER_TEST_MAIN(AccessTest)
 
 #include "tst_access.moc"

@@ -1,4 +1,5 @@
 #include "browserview.h"
+#include "testsupport.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -13,8 +14,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -68,12 +67,7 @@ public:
     enum class Load { Succeeded, Failed, TimedOut };
     Q_ENUM(Load)
 
-    static void initMain()
-    {
-        // Chromium's sandbox refuses to run as root.
-        if (geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
+    static void initMain() { TestSupport::allowBrowserEngineAsRoot(); }
 
 public slots:
     // Stands in for the desktop's mail program.

@@ -2,6 +2,7 @@
 #include "inistore.h"
 #include "installationsettings.h"
 #include "passwordcheck.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -23,6 +24,9 @@
 #include <sys/resource.h>
 #endif
 
+using TestSupport::readBytes;
+using TestSupport::writeBytes;
+
 namespace {
 
 const QString Default = QStringLiteral("<default>");
@@ -42,21 +46,6 @@ QByteArray utf16le(const QString &text)
 QByteArray utf8bom(const QString &text)
 {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
 }
 
 QStringList entries(const QString &dir)

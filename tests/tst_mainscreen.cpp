@@ -7,43 +7,25 @@
 #include "dialogs.h"
 #include "idle.h"
 #include "inistore.h"
+#include "kiosktestsupport.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
 #include "startupsettings.h"
+#include "testsupport.h"
 #include "themes.h"
 #include "windows.h"
 
 #include <QDir>
-#include <QWebEngineView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray cp1251(const QString &text)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
-} // namespace
+using namespace TestSupport;
 
 class MainScreenTest : public QObject
 {
@@ -89,13 +71,7 @@ private:
 
 void MainScreenTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Platform::setProgramFolder(m_dir->path());
-    QDir::setCurrent(m_dir->path());
-    runtimeSettings() = RuntimeSettings();
-    m_dialogs = RecordingDialogs();
-    Dialogs::setInstance(&m_dialogs);
+    QVERIFY(TestSupport::startInFreshProgramFolder(m_dir, m_dialogs));
     m_idleMs = 0;
     Idle::setMillisecondsSource([this] { return m_idleMs; });
 }
@@ -200,9 +176,10 @@ void MainScreenTest::buttonFonts()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     QFETCH(bool, underline);
-    writeBytes(path("vitrina.ini"), cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Sans\r\n"
-                                           "size=16\r\nsizesite=26\r\nStyleFont="
-                                           + styleFont + "\r\n"));
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Sans\r\n"
+                              "size=16\r\nsizesite=26\r\nStyleFont="
+                              + styleFont + "\r\n")));
     start();
     const QFont site = Form1->SpeedButton10->font();
     QCOMPARE(site.family(), "Liberation Sans");
@@ -232,8 +209,9 @@ void MainScreenTest::scrollingLine()
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
     if (!file.isEmpty())
-        writeBytes(path("text.txt"), file);
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[file]\r\nspeedScrollingText=3\r\n");
+        QVERIFY(writeBytes(path("text.txt"), file));
+    QVERIFY(
+        writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[file]\r\nspeedScrollingText=3\r\n"));
     start();
     ScrollingText *line = Form1->ScrollingLine;
     QCOMPARE(line->text(), expected);
@@ -272,9 +250,9 @@ void MainScreenTest::badInputStartsWithDefaults()
     QFETCH(QByteArray, locator);
     QFETCH(QByteArray, main);
     if (!locator.isEmpty())
-        writeBytes(path("filesetting.ini"), locator);
+        QVERIFY(writeBytes(path("filesetting.ini"), locator));
     if (!main.isEmpty())
-        writeBytes(path("vitrina.ini"), main);
+        QVERIFY(writeBytes(path("vitrina.ini"), main));
     start();
     QVERIFY(Form1);
     QVERIFY(Form1->SpeedButton10->text().endsWith("  "));
@@ -288,7 +266,7 @@ void MainScreenTest::badInputStartsWithDefaults()
 void MainScreenTest::readOnlyProgramFolder()
 {
     // A program folder that cannot hold files: every write fails, start-up goes on.
-    writeBytes(path("blocker"), "x");
+    QVERIFY(writeBytes(path("blocker"), "x"));
     Platform::setProgramFolder(path("blocker/sub"));
     start();
     QCOMPARE(Form1->SpeedButton10->text(), "САЙТ  ");
@@ -298,10 +276,11 @@ void MainScreenTest::readOnlyProgramFolder()
 
 void MainScreenTest::unknownThemeKeepsCurrent()
 {
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=Light\r\n");
+    QVERIFY(writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=Light\r\n"));
     start();
     QCOMPARE(Themes::current(), "Light");
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=No Such Theme\r\n");
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       "[ini]\r\nfile=1\r\n[style]\r\nstyletest=No Such Theme\r\n"));
     start();
     QCOMPARE(Themes::current(), "Light");
     QCOMPARE(Form1->ScrollingLine->backgroundColor(), Themes::windowColor("Light"));
@@ -357,7 +336,8 @@ void MainScreenTest::ctrlF3ShowsTheGate()
 
 void MainScreenTest::videoButtonWithoutFolder()
 {
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[dir]\r\nDirvideo=/nonexistent/video/\r\n");
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       "[ini]\r\nfile=1\r\n[dir]\r\nDirvideo=/nonexistent/video/\r\n"));
     start();
     QVERIFY(Form1->Timer1->isActive());
     QTest::mouseClick(Form1->Button21, Qt::LeftButton);
@@ -390,7 +370,8 @@ void MainScreenTest::scheduleButtonAppliesViewSwitch()
 {
     QFETCH(QByteArray, view);
     QFETCH(bool, visible);
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[Schedule]\r\nView=" + view + "\r\n");
+    QVERIFY(
+        writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[Schedule]\r\nView=" + view + "\r\n"));
     start();
     m_dialogs.onModal = [visible](QDialog *d) {
         auto *viewer = qobject_cast<TMyRaspisanie *>(d);
@@ -407,8 +388,10 @@ void MainScreenTest::scheduleButtonAppliesViewSwitch()
 
 void MainScreenTest::siteViewOpensAndCloses()
 {
-    writeBytes(path("site.html"), "<html><body style='background:#123456'>site</body></html>");
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n");
+    QVERIFY(
+        writeBytes(path("site.html"), "<html><body style='background:#123456'>site</body></html>"));
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n"));
     start();
     Form1->showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -443,7 +426,8 @@ void MainScreenTest::siteViewOpensAndCloses()
 
 void MainScreenTest::siteViewIdleReturn()
 {
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[time]\r\npage=30\r\n[site]\r\nsite=about:blank\r\n");
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       "[ini]\r\nfile=1\r\n[time]\r\npage=30\r\n[site]\r\nsite=about:blank\r\n"));
     start();
     Form1->show();
     Form1->SpeedButton10Click();
@@ -464,7 +448,7 @@ void MainScreenTest::siteViewIdleReturn()
 
 void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
 {
-    writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=about:blank\r\n");
+    QVERIFY(writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=about:blank\r\n"));
     start();
     Form1->showFullScreen();
     Form1->activateWindow();
@@ -482,16 +466,6 @@ void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
     QVERIFY(m_dialogs.shown.isEmpty());
 }
 
-int main(int argc, char **argv)
-{
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    MainScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABLO_BROWSER_TEST_MAIN(MainScreenTest)
 
 #include "tst_mainscreen.moc"

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "runtimesettings.h"
 #include "startupsettings.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,29 +14,7 @@
 #include <QtTest>
 
 using namespace StartupSettings;
-
-namespace {
-
-QByteArray cp1251(const QString &text)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using namespace TestSupport;
 
 class ModelTest : public QObject
 {
@@ -161,7 +140,7 @@ void ModelTest::locatorKeepsPathWhenMarked()
     QByteArray content = "[file]\r\nfiledir=" + elsewhere.toUtf8() + "\r\n";
     if (!marker.isNull())
         content += "[ini]\r\nfile=" + marker.toUtf8() + "\r\n";
-    writeBytes(path(LocatorFileName), content);
+    QVERIFY(writeBytes(path(LocatorFileName), content));
 
     IniStore locator(path(LocatorFileName));
     RuntimeSettings state;
@@ -176,7 +155,7 @@ void ModelTest::locatorKeepsPathWhenMarked()
 
 void ModelTest::locatorPassword()
 {
-    writeBytes(path(LocatorFileName), "[passwd]\r\npasswd=Secret1\r\n[ini]\r\nfile=1\r\n");
+    QVERIFY(writeBytes(path(LocatorFileName), "[passwd]\r\npasswd=Secret1\r\n[ini]\r\nfile=1\r\n"));
     IniStore locator(path(LocatorFileName));
     RuntimeSettings state;
     readLocator(locator, state);
@@ -216,12 +195,14 @@ void ModelTest::mainSettingsDefaults()
 
 void ModelTest::mainSettingsValues()
 {
-    writeBytes(path(MainFileName), cp1251(QStringLiteral(
-        "[Name]\r\nButtonSite=Наш колледж\r\nButtonVideo=Кино\r\n"
-        "[TIME]\r\nImage=7\r\npage=45\r\nreadsetting=2\r\n"
-        "[FONT]\r\nSize=12\r\nsizesite=24\r\nstyle=Arial\r\nStyleFont=[fsBold,fsItalic]\r\n"
-        "[style]\r\nstyletest=Light\r\n[weather]\r\nread=0\r\nsity=26063\r\n"
-        "[Schedule]\r\nView=0\r\n")));
+    QVERIFY(writeBytes(
+        path(MainFileName),
+        cp1251(QStringLiteral(
+            "[Name]\r\nButtonSite=Наш колледж\r\nButtonVideo=Кино\r\n"
+            "[TIME]\r\nImage=7\r\npage=45\r\nreadsetting=2\r\n"
+            "[FONT]\r\nSize=12\r\nsizesite=24\r\nstyle=Arial\r\nStyleFont=[fsBold,fsItalic]\r\n"
+            "[style]\r\nstyletest=Light\r\n[weather]\r\nread=0\r\nsity=26063\r\n"
+            "[Schedule]\r\nView=0\r\n"))));
     IniStore main(path(MainFileName));
     RuntimeSettings state;
     const SectionCaptions captions = readMainSettings(main, state);
@@ -254,9 +235,10 @@ void ModelTest::mainSettingsBadNumbersKeepDefaults()
 {
     QFETCH(QString, value);
     const QByteArray v = value.toUtf8();
-    writeBytes(path(MainFileName), "[time]\r\nimage=" + v + "\r\npage=" + v + "\r\nreadsetting=" + v
-                   + "\r\n[file]\r\nspeedScrollingText=" + v + "\r\n[font]\r\nsize=" + v
-                   + "\r\nsizesite=" + v + "\r\n[Name]\r\nButtonSite=Z\r\n");
+    QVERIFY(writeBytes(path(MainFileName),
+                       "[time]\r\nimage=" + v + "\r\npage=" + v + "\r\nreadsetting=" + v
+                           + "\r\n[file]\r\nspeedScrollingText=" + v + "\r\n[font]\r\nsize=" + v
+                           + "\r\nsizesite=" + v + "\r\n[Name]\r\nButtonSite=Z\r\n"));
     IniStore main(path(MainFileName));
     RuntimeSettings state;
     readMainSettings(main, state);
@@ -286,8 +268,9 @@ void ModelTest::mainSettingsFlags()
 {
     QFETCH(QString, value);
     QFETCH(bool, expected);
-    writeBytes(path(MainFileName), "[weather]\r\nread=" + value.toUtf8() + "\r\n[Schedule]\r\nView="
-                   + value.toUtf8() + "\r\n");
+    QVERIFY(writeBytes(path(MainFileName),
+                       "[weather]\r\nread=" + value.toUtf8()
+                           + "\r\n[Schedule]\r\nView=" + value.toUtf8() + "\r\n"));
     IniStore main(path(MainFileName));
     RuntimeSettings state;
     readMainSettings(main, state);
@@ -327,8 +310,10 @@ void ModelTest::mainDefaultsOrderAndContent()
 
 void ModelTest::mainDefaultsKeepOtherKeys()
 {
-    writeBytes(path(MainFileName), cp1251(QStringLiteral(
-        "[Name]\r\nButtonVideo=Кино\r\n[ini]\r\nfile=0\r\n[time]\r\nimage=9\r\n")));
+    QVERIFY(
+        writeBytes(path(MainFileName),
+                   cp1251(QStringLiteral(
+                       "[Name]\r\nButtonVideo=Кино\r\n[ini]\r\nfile=0\r\n[time]\r\nimage=9\r\n"))));
     IniStore main(path(MainFileName));
     QVERIFY(writeMainDefaults(main));
     IniStore file(path(MainFileName));
@@ -356,7 +341,7 @@ void ModelTest::scheduleDefaults()
 void ModelTest::defaultsInUnwritableFolder()
 {
     // A folder path under a regular file cannot be created, even by root.
-    writeBytes(path("plainfile"), "x");
+    QVERIFY(writeBytes(path("plainfile"), "x"));
     IniStore main(path("plainfile/vitrina.ini"));
     QVERIFY(!writeMainDefaults(main));
     RuntimeSettings state;
@@ -392,7 +377,7 @@ void ModelTest::scrollingText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    writeBytes(path("text.txt"), bytes);
+    QVERIFY(writeBytes(path("text.txt"), bytes));
     const std::optional<QString> text = readScrollingText(path("text.txt"));
     QVERIFY(text.has_value());
     QCOMPARE(*text, expected);

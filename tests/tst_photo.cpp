@@ -1,6 +1,7 @@
 #include "photolist.h"
 #include "picshow.h"
 #include "swiperecognizer.h"
+#include "testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,8 +18,7 @@ namespace {
 
 void touch(const QString &path)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(TestSupport::writeBytes(path, {}));
 }
 
 QSet<QString> toSet(const QStringList &list)
@@ -413,11 +413,8 @@ void PhotoTest::undecodableGivesNull()
     QFETCH(bool, exists);
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.jpg");
-    if (exists) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
+    if (exists)
+        QVERIFY(TestSupport::writeBytes(path, content));
     QVERIFY(Pictures::decodeWithin(path, QSize(100, 100)).isNull());
     QVERIFY(Pictures::decodeStretched(path, QSize(100, 100)).isNull());
     PicShow view;

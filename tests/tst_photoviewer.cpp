@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
+#include "testsupport.h"
 #include "windows.h"
 
 #include <QDir>
@@ -21,14 +22,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-namespace {
+using namespace TestSupport;
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+namespace {
 
 // A small picture of one colour per number, so that tiles and views can be told apart.
 void writePicture(const QString &path, int number, const QSize &size = QSize(64, 48))
@@ -170,7 +166,7 @@ QList<int> PhotoViewerTest::range(int from, int to) const
 void PhotoViewerTest::startUpListAndEmptyStrip()
 {
     for (const char *name : { "IMG_1.JPG", "IMG_2.Jpg", "notes.txt" })
-        writeBytes(photo(name), "x");
+        QVERIFY(writeBytes(photo(name), "x"));
     writePicture(photo("IMG_1.JPG"), 1);
     start();
     QCOMPARE(Form1->PhotoList, QStringList { photo("IMG_1.JPG") });
@@ -187,7 +183,7 @@ void PhotoViewerTest::startUpListAndEmptyStrip()
 void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
 {
     writePicture(photo("IMG_1.JPG"), 1);
-    writeBytes(photo("IMG_2.Jpg"), "x");
+    QVERIFY(writeBytes(photo("IMG_2.Jpg"), "x"));
     start();
     for (int i = 0; i < 3; ++i)
         Form1->Timer1Timer();
@@ -273,7 +269,7 @@ void PhotoViewerTest::stripDecodesAtMostScreenSize()
 void PhotoViewerTest::unreadablePictureRebuildsTheList()
 {
     writePicture(photo("a.jpg"), 1);
-    writeBytes(photo("b.jpg"), "not a picture");
+    QVERIFY(writeBytes(photo("b.jpg"), "not a picture"));
     start();
     const int bad = Form1->PhotoList.indexOf(photo("b.jpg"));
     Form1->LastRandomIndex = -1;
@@ -398,7 +394,7 @@ void PhotoViewerTest::swipeWithVanishedFolder()
 
 void PhotoViewerTest::swipeUnreadablePicture()
 {
-    writeBytes(photo("broken.png"), "garbage");
+    QVERIFY(writeBytes(photo("broken.png"), "garbage"));
     start();
     Form1->FormGesture(Swipe::Left);
     // Rebuilt, nothing shown, no message; the strip runs on.
@@ -637,7 +633,7 @@ void PhotoViewerTest::swipesPageTheTiles()
 void PhotoViewerTest::viewerListsOnlyPictures()
 {
     for (const char *name : { "a.Jpg", "b.gif", "c", "d.JPG", "e.jpeg" })
-        writeBytes(photo(name), "x");
+        QVERIFY(writeBytes(photo(name), "x"));
     start();
     Form5->show();
     QCOMPARE(QSet<QString>(Form5->ViewerPhotoList.begin(), Form5->ViewerPhotoList.end()),
@@ -646,7 +642,7 @@ void PhotoViewerTest::viewerListsOnlyPictures()
 
 void PhotoViewerTest::emptyFolderShowsEmptyTiles()
 {
-    writeBytes(photo("notes.txt"), "x");
+    QVERIFY(writeBytes(photo("notes.txt"), "x"));
     start();
     Form5->show();
     QVERIFY(Form5->ViewerPhotoList.isEmpty());
@@ -664,7 +660,7 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
 void PhotoViewerTest::undecodablePictureLeavesTileEmpty()
 {
     writePicture(photo("a.png"), 1);
-    writeBytes(photo("b.png"), "garbage");
+    QVERIFY(writeBytes(photo("b.png"), "garbage"));
     start();
     Form5->show();
     const int bad = Form5->ViewerPhotoList.indexOf(photo("b.png"));

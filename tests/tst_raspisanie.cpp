@@ -4,21 +4,19 @@
 #include "dialogs.h"
 #include "idle.h"
 #include "runtimesettings.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+using namespace TestSupport;
 
 namespace {
 
@@ -120,22 +118,17 @@ void RaspisanieTest::writeSchedule(const QList<Section> &sections, const QByteAr
             const QString group = sections[s].groups[k];
             text +=
                 QStringLiteral("Group%1=%2\r\nDir%1=%3\r\n").arg(k + 1).arg(group, document(group));
-            QFile html(document(group));
-            QVERIFY(html.open(QIODevice::WriteOnly));
-            html.write("<html><body style='background:#fff'>" + group.toUtf8() + "</body></html>");
+            QVERIFY(writeBytes(document(group),
+                               "<html><body style='background:#fff'>" + group.toUtf8()
+                                   + "</body></html>"));
         }
     }
-    QFile f(m_dir->filePath("raspisanie.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QStringEncoder encoder("windows-1251");
-    f.write(encoder.encode(text) + extra);
+    QVERIFY(writeBytes(m_dir->filePath("raspisanie.ini"), cp1251(text) + extra));
 }
 
 void RaspisanieTest::writeMain(const QByteArray &bytes)
 {
-    QFile f(runtimeSettings().SettingsFilePath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(writeBytes(runtimeSettings().SettingsFilePath, bytes));
 }
 
 // As the main screen does before its modal showing; the tests show the window directly.
@@ -415,12 +408,8 @@ void RaspisanieTest::sectionWithoutGroupCounter()
     // Section 2 has no "Countgroup": its buttons take the default 1, the opening reads 0.
     writeSchedule({ { "A", { "a1", "a2" } } },
                   QByteArray("[2]\r\nRazdel=B\r\nGroup1=b1\r\nDir1=/nowhere/b1.html\r\n"));
-    QFile f(m_dir->filePath("raspisanie.ini"));
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QByteArray bytes = f.readAll().replace("countrazdel=1", "countrazdel=2");
-    f.resize(0);
-    f.write(bytes);
-    f.close();
+    const QString file = m_dir->filePath("raspisanie.ini");
+    QVERIFY(writeBytes(file, readBytes(file).replace("countrazdel=1", "countrazdel=2")));
     showViewer();
     TMyRaspisanie &v = *m_viewer;
 
@@ -452,12 +441,8 @@ void RaspisanieTest::sectionWithoutNameStillOpens()
 {
     writeSchedule({ { "A", { "a1" } } },
                   "[3]\r\nCountgroup=1\r\nGroup1=c1\r\nDir1=/nowhere/c1.html\r\n");
-    QFile f(m_dir->filePath("raspisanie.ini"));
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QByteArray bytes = f.readAll().replace("countrazdel=1", "countrazdel=3");
-    f.resize(0);
-    f.write(bytes);
-    f.close();
+    const QString file = m_dir->filePath("raspisanie.ini");
+    QVERIFY(writeBytes(file, readBytes(file).replace("countrazdel=1", "countrazdel=3")));
     showViewer();
     TMyRaspisanie &v = *m_viewer;
     QCOMPARE(texts(v.sectionButtons()), QStringList({ "A", "", "" }));
@@ -636,14 +621,10 @@ void RaspisanieTest::pdfIsPainted()
 {
     const QString pdf = QStringLiteral(TABLO_TEST_DATA "/../../demo/schedule/ИС-21.pdf");
     QVERIFY(QFile::exists(pdf));
-    QFile f(m_dir->filePath("raspisanie.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QStringEncoder encoder("windows-1251");
-    f.write(encoder.encode(
-        QStringLiteral("[ini]\r\ncountrazdel=1\r\n[1]\r\nRazdel=A\r\nCountgroup=1\r\n"
-                       "Group1=ИС-21\r\nDir1=%1\r\n")
-            .arg(QDir::cleanPath(pdf))));
-    f.close();
+    QVERIFY(writeBytes(m_dir->filePath("raspisanie.ini"),
+                       cp1251(QStringLiteral("[ini]\r\ncountrazdel=1\r\n[1]\r\nRazdel=A\r\n"
+                                             "Countgroup=1\r\nGroup1=ИС-21\r\nDir1=%1\r\n")
+                                  .arg(QDir::cleanPath(pdf)))));
     showViewer();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
     click(sectionButton(1));
@@ -702,16 +683,6 @@ void RaspisanieTest::modalShowingThroughTheSeam()
     QVERIFY(!m_viewer->Timer3->isActive());
 }
 
-int main(int argc, char **argv)
-{
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RaspisanieTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABLO_BROWSER_TEST_MAIN(RaspisanieTest)
 
 #include "tst_raspisanie.moc"

@@ -2,9 +2,9 @@
 #include "runtimesettings.h"
 #include "schedule.h"
 #include "startupsettings.h"
+#include "testsupport.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,10 +85,8 @@ void ScheduleTest::init()
 QString ScheduleTest::write(const QByteArray &bytes)
 {
     const QString path = m_dir->filePath("file.ini");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return path;
-    f.write(bytes);
+    if (!TestSupport::writeBytes(path, bytes))
+        QTest::qFail("the test file cannot be written", __FILE__, __LINE__);
     return path;
 }
 
@@ -373,8 +371,7 @@ void ScheduleTest::sectionsCapacities()
 
 void ScheduleTest::cyrillicNamesIn1251()
 {
-    QStringEncoder encoder("windows-1251");
-    const QByteArray file = encoder.encode(QStringLiteral(
+    const QByteArray file = TestSupport::cp1251(QStringLiteral(
         "[ini]\r\ncountrazdel=1\r\n[1]\r\nRazdel=Колледж информатики\r\nCountgroup=1\r\n"
         "Group1=ИС-21\r\nDir1=/школа/ИС-21.pdf\r\n"));
     const QList<ScheduleSection> list = readSections(IniSnapshot(write(file)));

@@ -5,10 +5,12 @@
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
+#include "kiosktestsupport.h"
 #include "platform.h"
 #include "rereadsettings.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
+#include "testsupport.h"
 #include "themes.h"
 #include "weatherfetch.h"
 
@@ -16,15 +18,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 Q_DECLARE_METATYPE(RereadSettings::CheckBoxes)
 
@@ -33,10 +30,7 @@ namespace {
 // Settings and scrolling-text files are Windows-1251; the tests write them from UTF-8 text.
 void writeFile(const QString &path, const QByteArray &utf8)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QStringEncoder encoder("windows-1251");
-    f.write(encoder.encode(QString::fromUtf8(utf8)));
+    QVERIFY(TestSupport::writeBytes(path, TestSupport::cp1251(QString::fromUtf8(utf8))));
 }
 
 } // namespace
@@ -84,13 +78,7 @@ private:
 
 void TimersTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Platform::setProgramFolder(m_dir->path());
-    QDir::setCurrent(m_dir->path());
-    runtimeSettings() = RuntimeSettings();
-    m_dialogs = RecordingDialogs();
-    Dialogs::setInstance(&m_dialogs);
+    QVERIFY(TestSupport::startInFreshProgramFolder(m_dir, m_dialogs));
     m_idleMs = 0;
     Idle::setMillisecondsSource([this] { return m_idleMs; });
     Clock::setSource([] { return QDateTime(QDate(2021, 6, 6), QTime(9, 5, 7)); });
@@ -479,16 +467,6 @@ void TimersTest::siteViewIdleReturn()
     QVERIFY(!form->SpeedButton1->isVisible());
 }
 
-int main(int argc, char **argv)
-{
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TimersTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABLO_BROWSER_TEST_MAIN(TimersTest)
 
 #include "tst_timers.moc"

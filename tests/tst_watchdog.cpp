@@ -2,6 +2,7 @@
 #include "messages.h"
 #include "processes.h"
 #include "startform.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #endif
 
 using namespace std::chrono_literals;
+using namespace TestSupport;
 
 namespace {
 
@@ -70,21 +72,6 @@ public:
     QList<Message> messages;
     void message(QWidget *owner, const QString &text) override { messages.append({ owner, text }); }
 };
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
-}
 
 QByteArray configuredIni(const QString &find, const QString &start, const QString &interval)
 {

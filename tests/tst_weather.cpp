@@ -2,8 +2,10 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "installationsettings.h"
+#include "kiosktestsupport.h"
 #include "platform.h"
 #include "runtimesettings.h"
+#include "testsupport.h"
 #include "weatherfeed.h"
 #include "weatherfetch.h"
 
@@ -235,17 +237,11 @@ void WeatherTest::initTestCase()
 
 void WeatherTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Platform::setProgramFolder(m_dir->path());
-    QDir::setCurrent(m_dir->path());
+    QVERIFY(TestSupport::startInFreshProgramFolder(m_dir, m_dialogs));
     QDir().mkpath("cloudiness");
     const QStringList pictures = QDir(cloudinessSource()).entryList({ "*.png" });
     for (const QString &name : pictures)
         QVERIFY(QFile::copy(cloudinessSource() + "/" + name, "cloudiness/" + name));
-    runtimeSettings() = RuntimeSettings();
-    m_dialogs = RecordingDialogs();
-    Dialogs::setInstance(&m_dialogs);
     Clock::setSource([] { return QDateTime(Today, QTime(9, 5, 7)); });
     Weather::setFeedBase(m_server.base());
     Weather::setRequestTimeout(500);
@@ -262,10 +258,10 @@ void WeatherTest::cleanup()
 
 void WeatherTest::writeSettings(const QString &city, bool weather)
 {
-    QFile file(m_dir->filePath("vitrina.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[ini]\nfile=1\n[weather]\nread=" + QByteArray(weather ? "1" : "0")
-               + "\nsity=" + city.toUtf8() + "\n");
+    QVERIFY(
+        TestSupport::writeBytes(m_dir->filePath("vitrina.ini"),
+                                "[ini]\nfile=1\n[weather]\nread=" + QByteArray(weather ? "1" : "0")
+                                    + "\nsity=" + city.toUtf8() + "\n"));
 }
 
 std::unique_ptr<TForm1> WeatherTest::startForm()
@@ -705,10 +701,7 @@ void WeatherTest::feedFromFileUrl()
 {
     // The demo reads its sample feed from a file URL.
     QDir().mkpath("feeds");
-    QFile file("feeds/local.xml");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(feed(validForecasts()));
-    file.close();
+    QVERIFY(TestSupport::writeBytes("feeds/local.xml", feed(validForecasts())));
     Weather::setFeedBase(QUrl::fromLocalFile(m_dir->filePath("feeds")).toString() + "/");
     writeSettings("local");
     auto form = startForm();
@@ -772,12 +765,6 @@ void WeatherTest::reloadKeepsOldPanelUntilAnswer()
     QVERIFY(!form->Panel4->isVisible());
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    WeatherTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+TABLO_BROWSER_TEST_MAIN(WeatherTest)
 
 #include "tst_weather.moc"

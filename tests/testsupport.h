@@ -1,0 +1,73 @@
+#pragma once
+
+// Plumbing the test executables share: files as bytes, the kiosk's 8-bit code page, and the
+// main() of widget tests that may start the browser engine.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringEncoder>
+#include <QtTest>
+
+namespace TestSupport {
+
+// Replaces the file with bytes; false when it cannot be written whole.
+[[nodiscard]] inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Text as the kiosk PC keeps its settings and text files: Windows-1251.
+inline QByteArray cp1251(const QString &text)
+{
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+} // namespace TestSupport
+
+// main() for a widget test that may create the browser engine; only for tests that link
+// QtWidgets.
+#if __has_include(<QApplication>)
+#include <QApplication>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace TestSupport {
+
+// The browser engine refuses to start as root with its sandbox on.
+inline void allowBrowserEngineAsRoot()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+}
+
+} // namespace TestSupport
+
+// The engine also wants its OpenGL contexts shared before the application starts.
+#define TABLO_BROWSER_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        TestSupport::allowBrowserEngineAsRoot();                                                   \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
+        QApplication app(argc, argv);                                                              \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+#endif // __has_include(<QApplication>)
