@@ -80,6 +80,7 @@ qint64 bestOf(F &&work)
 struct Figures
 {
     qint64 page = 0; // the viewer's page fill: tile size, all cores
+    qint64 pageAgain = 0; // the same page once its tiles are kept
     qint64 oneCore = 0; // tile size, one file after the other
     qint64 full = 0; // full size, one file after the other
     qint64 kibPerFile = 0;
@@ -102,11 +103,19 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
 
     int good = 0;
     f.page = bestOf([&] {
+        Pictures::clearTileCache();
         good = 0;
         for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
             good += tile.size() == TileSize;
     });
     f.ok = good == Files;
+    f.pageAgain = bestOf([&] {
+        good = 0;
+        for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
+            good += tile.size() == TileSize;
+    });
+    f.ok = f.ok && good == Files;
+    Pictures::clearTileCache();
     f.oneCore = bestOf([&] {
         good = 0;
         for (const QString &path : paths)
@@ -159,6 +168,12 @@ int main(int argc, char *argv[])
             << "x faster" << Qt::endl;
         out << "  tile size on one core:              " << f.oneCore << " ms, " << ratio(f.oneCore)
             << "x faster" << Qt::endl;
+        if (f.pageAgain > 0)
+            out << "  the same page shown again (tiles kept): " << f.pageAgain << " ms, "
+                << ratio(f.pageAgain) << "x faster" << Qt::endl;
+        else
+            out << "  the same page shown again (tiles kept): under 1 ms, over " << ratio(1)
+                << "x faster" << Qt::endl;
     }
     return 0;
 }

@@ -107,6 +107,7 @@ private slots:
     void undecodableGivesNull();
     void exifOrientationIsUpright();
     void pageDecodingKeepsOrder();
+    void pageDecodingKeepsTilesUntilFilesChange();
 
     // The picture view.
     void styleNumbersAndNames();
@@ -464,6 +465,54 @@ void PhotoTest::pageDecodingKeepsOrder()
     QVERIFY(tiles.at(3).isNull());
     QVERIFY(tiles.at(5).isNull());
     QVERIFY(Pictures::decodeStretchedAll({}, QSize(20, 10)).isEmpty());
+}
+
+void PhotoTest::pageDecodingKeepsTilesUntilFilesChange()
+{
+    // BMP files of one size have one byte size, so a rewrite with the old modification time
+    // put back is invisible to the kept tiles: what comes back shows whether it was kept.
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QColor &color) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = dir.filePath(name);
+        return image.save(path, "BMP") ? path : QString();
+    };
+    const auto rewriteKeepingTime = [&](const QString &name, const QColor &color) {
+        const QDateTime time = QFileInfo(dir.filePath(name)).lastModified();
+        const QString path = write(name, color);
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+            && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    const QSize tile(20, 10);
+    const qint64 limit = Pictures::tileCacheLimit();
+    Pictures::clearTileCache();
+    Pictures::setTileCacheLimit(2 * QImage(tile, QImage::Format_RGB32).sizeInBytes());
+
+    const QStringList paths{write("0.bmp", Qt::red), write("1.bmp", Qt::red), write("2.bmp", Qt::red)};
+    QVERIFY(!paths.contains(QString()));
+    Pictures::decodeStretchedAll(paths.mid(0, 1), tile);
+    Pictures::decodeStretchedAll(paths.mid(1, 2), tile);
+    QVERIFY(rewriteKeepingTime("0.bmp", Qt::blue));
+    QVERIFY(rewriteKeepingTime("2.bmp", Qt::blue));
+    const QList<QImage> again = Pictures::decodeStretchedAll(paths, tile);
+    // The oldest tile made room for newer ones and is decoded afresh; a kept one is reused.
+    QCOMPARE(again.at(0).pixelColor(5, 5), QColor(Qt::blue));
+    QCOMPARE(again.at(2).pixelColor(5, 5), QColor(Qt::red));
+
+    // A file really changed on disk (new time) is decoded afresh.
+    QVERIFY(!write("2.bmp", Qt::green).isEmpty());
+    QFile touched(paths.at(2));
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                QFileDevice::FileModificationTime));
+    touched.close();
+    QCOMPARE(Pictures::decodeStretchedAll(paths.mid(2, 1), tile).at(0).pixelColor(5, 5),
+             QColor(Qt::green));
+
+    Pictures::setTileCacheLimit(limit);
+    Pictures::clearTileCache();
 }
 
 void PhotoTest::styleNumbersAndNames()

@@ -1,5 +1,7 @@
 #include "picshow.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -67,24 +70,134 @@ QImage decodeStretched(const QString &path, const QSize &size)
     return reader.read();
 }
 
+namespace {
+
+// Decoded tiles by file and size. The file's size and modification time tell whether the
+// kept picture is still the file's.
+class TileCache
+{
+public:
+    struct Key
+    {
+        QString path;
+        QSize size;
+        bool operator==(const Key &) const = default;
+    };
+
+    std::optional<QImage> find(const Key &key, const QFileInfo &file)
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry &e) { return e.key == key; });
+        if (it == m_entries.end())
+            return std::nullopt;
+        if (it->fileSize != file.size() || it->modified != file.lastModified()) {
+            m_bytes -= it->image.sizeInBytes();
+            m_entries.erase(it);
+            return std::nullopt;
+        }
+        // Most recently used at the front.
+        std::rotate(m_entries.begin(), it, std::next(it));
+        return m_entries.front().image;
+    }
+
+    void insert(const Key &key, const QFileInfo &file, const QImage &image)
+    {
+        if (image.isNull() || image.sizeInBytes() > m_limit)
+            return;
+        m_entries.insert(m_entries.begin(), {key, file.size(), file.lastModified(), image});
+        m_bytes += image.sizeInBytes();
+        trim();
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes = 0;
+    }
+    qint64 limit() const { return m_limit; }
+    void setLimit(qint64 bytes)
+    {
+        m_limit = qMax<qint64>(0, bytes);
+        trim();
+    }
+
+private:
+    void trim()
+    {
+        while (m_bytes > m_limit && !m_entries.empty()) {
+            m_bytes -= m_entries.back().image.sizeInBytes();
+            m_entries.pop_back();
+        }
+    }
+
+    struct Entry
+    {
+        Key key;
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QImage image;
+    };
+    std::vector<Entry> m_entries;
+    qint64 m_bytes = 0;
+    // About 240 tiles of a 1280x1024 screen: every photo of a usual folder.
+    qint64 m_limit = 64 * 1024 * 1024;
+};
+
+TileCache &tileCache()
+{
+    static TileCache cache;
+    return cache;
+}
+
+} // namespace
+
 QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
 {
+    std::vector<QImage> images(paths.size());
+    std::vector<QFileInfo> files;
+    std::vector<qsizetype> missing;
+    files.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        files.emplace_back(paths.at(i));
+        if (std::optional<QImage> kept = tileCache().find({paths.at(i), size}, files.back()))
+            images[i] = *kept;
+        else
+            missing.push_back(i);
+    }
+
     // Decoding is mostly the JPEG decoder's entropy decoding, which does not shrink with the
     // scale: the cores share the files instead.
-    std::vector<QImage> images(paths.size());
-    std::atomic<qsizetype> next { 0 };
+    std::atomic<size_t> next { 0 };
     auto work = [&] {
-        for (qsizetype i = next++; i < paths.size(); i = next++)
-            images[i] = decodeStretched(paths.at(i), size);
+        for (size_t m = next++; m < missing.size(); m = next++)
+            images[missing[m]] = decodeStretched(paths.at(missing[m]), size);
     };
-    const int workers = qMin(qMax(1, QThread::idealThreadCount()), int(paths.size()));
+    const int workers = qMin(qMax(1, QThread::idealThreadCount()), int(missing.size()));
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w)
         threads.emplace_back(work);
     work();
     for (std::thread &t : threads)
         t.join();
+
+    for (qsizetype i : missing)
+        tileCache().insert({paths.at(i), size}, files[i], images[i]);
     return QList<QImage>(images.begin(), images.end());
+}
+
+qint64 tileCacheLimit()
+{
+    return tileCache().limit();
+}
+
+void setTileCacheLimit(qint64 bytes)
+{
+    tileCache().setLimit(bytes);
+}
+
+void clearTileCache()
+{
+    tileCache().clear();
 }
 
 } // namespace Pictures

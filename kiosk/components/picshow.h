@@ -20,8 +20,14 @@ namespace Pictures {
 QImage decodeWithin(const QString &path, const QSize &bound);
 // The picture stretched to exactly size (proportions not kept). Null when it cannot be decoded.
 QImage decodeStretched(const QString &path, const QSize &size);
-// decodeStretched for many files, on all cores; the results in the order of paths.
+// decodeStretched for many files, on all cores; the results in the order of paths. Decoded
+// pictures are kept (up to tileCacheLimit() bytes, least recently used dropped first), so a
+// page shown again, or the next opening of the photo screen, does not decode them again; a
+// file changed on disk is decoded afresh.
 QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
+qint64 tileCacheLimit();
+void setTileCacheLimit(qint64 bytes);
+void clearTileCache();
 
 } // namespace Pictures
 
