@@ -107,14 +107,25 @@ qint64 sameTimeWindowNs(qint64 fileTimeNs)
 #endif
 }
 
-QByteArray readFileBytes(const QString &path)
+// Far beyond any settings file (a schedule of 40 sections of 40 groups is some 100 kB). A
+// settings path pointed at a film by mistake must not take the memory at every start.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+
+// The file's content; ok is false when the file could not be read or is too large to be
+// a settings file.
+QByteArray readFileBytes(const QString &path, bool *ok = nullptr)
 {
+    if (ok)
+        *ok = false;
     if (path.isEmpty())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return {};
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (ok)
+        *ok = file.error() == QFileDevice::NoError;
+    return bytes;
 }
 
 } // namespace
@@ -132,6 +143,10 @@ struct IniStore::Private
     FileStamp stamp; // the file as it was when bytes were read or written
     qint64 verifiedNs = 0; // file clock when bytes were last known to be the file's content
     bool loaded = false;
+    // The file is there but its content could not be read (or is far too large for a
+    // settings file): a write would replace it with the few keys written, so writes are
+    // refused until it can be read again.
+    bool unreadable = false;
     bool batch = false;
     bool batchDirty = false;
 
@@ -143,6 +158,7 @@ struct IniStore::Private
 
 void IniStore::Private::adopt(const FileStamp &st, qint64 now, QByteArray content)
 {
+    unreadable = false;
     doc = IniDocument::fromBytes(content);
     bytes = std::move(content);
     stamp = st;
@@ -160,18 +176,23 @@ void IniStore::Private::refresh()
         return;
     const qint64 now = fileClockNs();
     const FileStamp st = statFile(path);
-    if (loaded && st == stamp) {
+    if (loaded && st == stamp && !unreadable) {
         if (!st.exists || st.latestNs() + sameTimeWindowNs(st.latestNs()) < verifiedNs)
             return;
-        QByteArray current = readFileBytes(path);
-        if (current == bytes) {
+        bool ok = false;
+        QByteArray current = readFileBytes(path, &ok);
+        if (ok && current == bytes) {
             verifiedNs = now;
             return;
         }
         adopt(st, now, std::move(current));
+        unreadable = !ok && !QFileInfo(path).isDir();
         return;
     }
-    adopt(st, now, st.exists ? readFileBytes(path) : QByteArray());
+    bool ok = !st.exists;
+    adopt(st, now, st.exists ? readFileBytes(path, &ok) : QByteArray());
+    // A folder in the file's place holds no keys to lose; writing there fails anyway.
+    unreadable = !ok && !QFileInfo(path).isDir();
 }
 
 bool IniStore::Private::changed()
@@ -185,7 +206,7 @@ bool IniStore::Private::changed()
 
 bool IniStore::Private::save()
 {
-    if (path.isEmpty()) {
+    if (path.isEmpty() || unreadable) {
         loaded = false;
         return false;
     }
@@ -234,6 +255,8 @@ bool IniStore::writeString(const QString &section, const QString &key, const QSt
     if (!IniDocument::isWritableSectionName(section) || !IniDocument::isWritableKeyName(key))
         return false;
     d->refresh();
+    if (d->unreadable)
+        return false;
     if (!d->doc.setValue(section, key, value))
         return true; // the file already holds that value
     return d->changed();
@@ -252,6 +275,8 @@ bool IniStore::writeBool(const QString &section, const QString &key, bool value)
 bool IniStore::deleteKey(const QString &section, const QString &key)
 {
     d->refresh();
+    if (d->unreadable)
+        return false;
     if (!d->doc.removeKey(section, key))
         return true;
     return d->changed();
@@ -260,6 +285,8 @@ bool IniStore::deleteKey(const QString &section, const QString &key)
 bool IniStore::eraseSection(const QString &section)
 {
     d->refresh();
+    if (d->unreadable)
+        return false;
     if (!d->doc.removeSection(section))
         return true;
     return d->changed();

@@ -35,7 +35,8 @@ protected:
 // Key-by-key access to an INI file. Names match without regard to letter case and the
 // first matching section and key count. Every write reaches the disk at once and lands
 // whole (temporary file, then rename); a write that cannot be made returns false and
-// leaves the old file as it was.
+// leaves the old file as it was. A file that is there but cannot be read, or is far larger
+// than a settings file, reads as empty and is never written.
 //
 // The parsed file is kept between calls and parsed again only when the file on disk has
 // changed (another store, another program), so reading many keys costs one parse.

@@ -578,8 +578,10 @@ void TForm1::Timer9Timer()
     // 10
     startScrollingLine(QStringLiteral("Нет доступа до файла бегущей строки"));
 
-    // 11 to 13
+    // 11 to 13. A strip stopped by [time] image = 0 runs again once the setting is positive.
     RebuildPhotoList();
+    if (Timer1->interval() <= 0 && s.SlideInterval > 0)
+        Timer1->setInterval(s.SlideInterval);
     startTimer1();
     setTimerInterval(Timer9, s.RereadInterval);
 }
@@ -764,6 +766,10 @@ void TForm1::RebuildPhotoList()
 
 void TForm1::startTimer1()
 {
+    // The strip stays stopped under the site view: its advance would bring the site button
+    // and the scrolling line back over the page. Closing the view starts it.
+    if (SiteBrowser)
+        return;
     // An interval of 0 means the advance is off.
     if (Timer1->interval() > 0)
         Timer1->start();

@@ -491,8 +491,11 @@ void TForm5::ImageMinimizeClick()
 
 void TForm5::PhotoVanished()
 {
-    if (!ListPhotoFolder())
+    if (!ListPhotoFolder()) {
+        // Closed from the enlarged view: the next opening starts among the tiles.
+        leaveEnlargedView();
         return;
+    }
     showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
     leaveEnlargedView();
     if (ViewerPhotoList.size() >= 2) {

@@ -22,6 +22,8 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using TestSupport::readBytes;
@@ -116,6 +118,8 @@ private slots:
     void unwritablePaths_data();
     void unwritablePaths();
     void failedWriteKeepsOldFile();
+    void unreadableFileKeptWhole();
+    void hugeFileIsNotLoaded();
     void garbageFile_data();
     void garbageFile();
     void killedWriterLeavesWholeFile();
@@ -1109,6 +1113,127 @@ void TestIniStore::failedWriteKeepsOldFile()
     QCOMPARE(IniStore(path).readString("a", "k", Default), "new");
 #else
     QSKIP("needs a file size limit");
+#endif
+}
+
+void TestIniStore::unreadableFileKeptWhole()
+{
+#ifdef Q_OS_LINUX
+    // A file that exists but cannot be read reads as empty; a write must not replace the
+    // keys nobody could see with the one key written.
+    const QString dir = m_dir.filePath("unreadable");
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + "/x.ini";
+    const QByteArray before = "[a]\r\nk=1\r\nm=2\r\n";
+    QVERIFY(writeBytes(path, before));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    // Root reads every file: the store then works in a child running as an ordinary user.
+    const bool root = geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    if (root) {
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), open));
+        QVERIFY(QFile::setPermissions(dir, open | QFileDevice::WriteOther | QFileDevice::ReadOther));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (root && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(100);
+        IniStore store(path);
+        int failures = 0;
+        if (store.readString("a", "k", Default) != Default)
+            failures |= 1;
+        if (store.writeString("a", "j", "2"))
+            failures |= 2;
+        if (store.deleteKey("a", "k") || store.eraseSection("a"))
+            failures |= 4;
+        store.beginBatch();
+        if (store.writeString("a", "j", "2"))
+            failures |= 8;
+        store.commitBatch();
+        _exit(failures);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: read not the default, 2: write reported done, 4: delete or erase reported done,
+    // 8: batch reported done.
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(entries(dir), QStringList({ "x.ini" }));
+    // Readable again: the store writes as before.
+    IniStore store(path);
+    QCOMPARE(store.readString("a", "m", Default), "2");
+    QVERIFY(store.writeString("a", "j", "2"));
+    QCOMPARE(readBytes(path), before + "j=2\r\n");
+#else
+    QSKIP("needs file permissions and fork()");
+#endif
+}
+
+void TestIniStore::hugeFileIsNotLoaded()
+{
+#ifdef Q_OS_LINUX
+    // A settings path pointed at a film by mistake: a file far larger than any settings file
+    // is not read into memory (that would end the program at every start) and not written.
+    const QString path = m_dir.filePath("film.ini");
+    {
+        QFile film(path);
+        QVERIFY(film.open(QIODevice::WriteOnly));
+        QVERIFY(film.write("[a]\r\nk=1\r\n") > 0);
+        QVERIFY(film.resize(qint64(1) << 30)); // sparse: no disk space used
+    }
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    // In a child with little address space, so that a failure cannot hurt this machine.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        struct rlimit limit;
+        getrlimit(RLIMIT_AS, &limit);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 usedKb = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    usedKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+            }
+        }
+        limit.rlim_cur = rlim_t(usedKb + 256 * 1024) * 1024;
+        if (usedKb == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(100);
+        // Out of memory throws; the test framework would catch it and go on in this child.
+        try {
+            int failures = 0;
+            IniStore store(path);
+            if (store.readString("a", "k", Default) != Default)
+                failures |= 1;
+            if (store.writeString("a", "j", "2"))
+                failures |= 2;
+            if (IniSnapshot(path).readString("a", "k", Default) != Default)
+                failures |= 4;
+            _exit(failures);
+        } catch (...) {
+            _exit(99);
+        }
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the reading process died");
+    // 1: store read it, 2: store wrote it, 4: snapshot read it, 99: out of memory.
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QFileInfo(path).size(), qint64(1) << 30);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+#else
+    QSKIP("needs fork() and an address space limit");
 #endif
 }
 

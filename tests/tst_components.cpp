@@ -105,6 +105,9 @@ private slots:
     void longTextMatchesDirectDrawing_data();
     void longTextMatchesDirectDrawing();
     void longTextWraps();
+    void longTextKeepsOnlyTheTilesInView_data();
+    void longTextKeepsOnlyTheTilesInView();
+    void hugeTextStillShows();
 
     // Themes
     void themeNames();
@@ -514,6 +517,63 @@ void TestComponents::longTextWraps()
         ++frames;
     } while (m_line->position() != m_line->width() && frames < 1000);
     QCOMPARE(frames, (1280 + textWidth + 999) / 1000);
+}
+
+void TestComponents::longTextKeepsOnlyTheTilesInView_data()
+{
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("entering") << 100;
+    QTest::newRow("middle") << 20000;
+    QTest::newRow("leaving") << -1;
+}
+
+// A text file of some megabytes would otherwise be rendered whole, gigabytes of pixmaps.
+void TestComponents::longTextKeepsOnlyTheTilesInView()
+{
+    QFETCH(int, frames);
+
+    m_line->resize(1280, LineHeight);
+    m_line->setText(longCyrillicText() + longCyrillicText() + longCyrillicText());
+    m_line->setStep(1);
+    m_line->start();
+    if (frames < 0)
+        frames = m_line->width() + m_line->textWidth() - 300;
+    const int renders = m_line->renderCount();
+    m_line->grab();
+    m_line->setStep(frames);
+    m_line->advanceFrame();
+    m_line->grab();
+    // The line is 1280 wide: at most two tiles show, whatever the text's length.
+    QVERIFY2(m_line->cachedTiles() >= 1 && m_line->cachedTiles() <= 2,
+             qPrintable(QString::number(m_line->cachedTiles())));
+    m_line->setStep(1);
+    for (int frame = 0; frame < 20; ++frame) {
+        m_line->advanceFrame();
+        m_line->grab();
+    }
+    // Tiles coming into view are not a new rendering of the text.
+    QCOMPARE(m_line->renderCount(), renders + 1);
+}
+
+// Megabytes of text are wider than the text engine can measure (its widths are fixed-point
+// numbers): the line must still show text and move, not a negative width.
+void TestComponents::hugeTextStillShows()
+{
+    QString text;
+    const QString chunk = longCyrillicText();
+    while (text.size() < 2000000)
+        text += chunk;
+    m_line->resize(1280, LineHeight);
+    m_line->setText(text);
+    QVERIFY(m_line->textWidth() > 1000000);
+    m_line->setStep(1);
+    m_line->start();
+    m_line->setStep(1280 + 500000);
+    m_line->advanceFrame();
+    QCOMPARE(m_line->position(), -500000);
+    const QImage shown = grabImage(m_line.get());
+    QVERIFY(countPixels(shown, shown.rect(), m_line->textColor()) > 100);
 }
 
 void TestComponents::themeNames()

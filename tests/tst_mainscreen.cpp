@@ -241,6 +241,10 @@ void MainScreenTest::badInputStartsWithDefaults_data()
     QTest::newRow("locator into a missing folder")
         << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nfiledir=/nonexistent/folder/vitrina.ini\r\n")
         << QByteArray();
+    QTest::newRow("huge numbers")
+        << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=2147483647\r\npage=2147483647\r\n"
+                                      "readsetting=2147483647\r\n[font]\r\nsize=2147483647\r\n"
+                                      "sizesite=99999\r\n[file]\r\nspeedScrollingText=2147483647\r\n");
     QTest::newRow("text file is a folder")
         << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nScrollingText=.\r\n");
 }
@@ -261,6 +265,9 @@ void MainScreenTest::badInputStartsWithDefaults()
     QVERIFY(Form1->ScrollingLine->step() >= 0);
     QVERIFY(!Form1->ScrollingLine->text().isEmpty());
     QVERIFY(Form1->Timer9->interval() >= 0);
+    // The screen can be drawn.
+    Form1->resize(1280, 1024);
+    QVERIFY(!Form1->grab().isNull());
 }
 
 void MainScreenTest::readOnlyProgramFolder()

@@ -113,6 +113,8 @@ private slots:
     void styleNumbersAndNames();
     void everyStyleStartsAtOldAndEndsAtNew();
     void everyStyleIsDistinct();
+    void everyStyleOnExtremeSizes_data();
+    void everyStyleOnExtremeSizes();
     void framesPerTransition_data();
     void framesPerTransition();
     void transitionRequestedWhileRunningIsNotStarted();
@@ -546,6 +548,31 @@ void PhotoTest::everyStyleStartsAtOldAndEndsAtNew()
         QVERIFY2(PicShow::renderTransition(style, from, to, 0.0) == from, name);
         const QImage middle = PicShow::renderTransition(style, from, to, 0.5);
         QVERIFY2(middle != from && middle != to, name);
+    }
+}
+
+void PhotoTest::everyStyleOnExtremeSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one pixel") << QSize(1, 1);
+    QTest::newRow("one pixel high") << QSize(600, 1);
+    QTest::newRow("one pixel wide") << QSize(1, 600);
+    QTest::newRow("two by three") << QSize(2, 3);
+    QTest::newRow("very wide strip") << QSize(4000, 7);
+}
+
+void PhotoTest::everyStyleOnExtremeSizes()
+{
+    // A tiny or oddly shaped picture (an icon, a scanned strip) goes through every frame of
+    // every effect without a crash. The view shows the picture itself once the effect ends.
+    QFETCH(QSize, size);
+    const QImage from = fromPicture(size);
+    const QImage to = toPicture(size);
+    for (int style = 1; style <= PicShow::StyleCount; ++style) {
+        const QByteArray name = PicShow::styleName(style).toUtf8();
+        for (int percent = 0; percent <= 100; percent += 6)
+            QVERIFY2(PicShow::renderTransition(style, from, to, percent / 100.0).size() == size,
+                     name);
     }
 }
 

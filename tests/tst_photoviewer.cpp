@@ -67,6 +67,7 @@ private slots:
     void photoButtonAfterViewer();
     void photoButtonEmptyList();
     void photoButtonFolderGoneDuringViewer();
+    void longRunKeepsObjectCount();
 
     // The photo viewer.
     void viewerGeometry();
@@ -82,11 +83,13 @@ private slots:
     void vanishedPhotoWhenSwiping();
     void vanishedPhotoWhenEnlarging();
     void doubleTapAfterFolderHasGone();
+    void folderGoneWhileEnlarged();
     void idleRules();
     void folderGoneWhenPaging();
     void listingFailsAtOpening();
     void wheelMovesFourPixels();
     void closeButtonDestroysTiles();
+    void repeatedOpeningsLeaveNothingBehind();
 
 private:
     void start();
@@ -314,6 +317,46 @@ void PhotoViewerTest::slideIntervalZeroStopsAfterNextPicture()
     // A swipe shows a picture but does not start the advance again.
     Form1->FormGesture(Swipe::Left);
     QVERIFY(!Form1->Timer1->isActive());
+}
+
+void PhotoViewerTest::longRunKeepsObjectCount()
+{
+    // Hours of the strip: thousands of advances, swipes and double taps, each transition
+    // finished at once, build nothing that stays behind.
+    makePhotos(4);
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    auto objectCount = [] {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += 1 + int(w->findChildren<QObject *>().size());
+        return count;
+    };
+    auto run = [this](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            m_draws = { i % 4, (i + 1) % 4 };
+            Form1->Timer1Timer();
+            Form1->PicShow1->finishTransition();
+            if (i % 10 == 0) {
+                Form1->FormGesture(i % 20 == 0 ? Swipe::Left : Swipe::Up);
+                Form1->PicShow1->finishTransition();
+                Form1->PicShow1DblClick();
+            }
+            if (i % 100 == 0) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    run(200);
+    const int before = objectCount();
+    run(3000);
+    QCOMPARE(objectCount(), before);
+    QVERIFY(!Form1->PicShow1->shownPicture().isNull());
+    QVERIFY(!Form1->PicShow1->isBusy());
 }
 
 void PhotoViewerTest::swipes_data()
@@ -809,6 +852,33 @@ void PhotoViewerTest::doubleTapAfterFolderHasGone()
     QVERIFY(Form5->Panel1->isHidden());
 }
 
+void PhotoViewerTest::folderGoneWhileEnlarged()
+{
+    makePhotos(3);
+    start();
+    Form5->show();
+    Form5->MyImageDblClick(Form5->tile(1));
+    QVERIFY(!Form5->Panel1->isHidden());
+    QVERIFY(QDir(m_photo).removeRecursively());
+
+    // The swiped-to photo has gone with its folder: the listing fails and the viewer closes.
+    Form5->Panel1Gesture(Swipe::Left);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
+    QVERIFY(!Form5->isVisible());
+    QVERIFY(Form5->Panel1->isHidden());
+    QVERIFY(Form5->PicShow1->isHidden());
+
+    // The next opening starts among the tiles, and a tile enlarges again.
+    QVERIFY(QDir().mkpath(m_photo));
+    makePhotos(3);
+    Form5->show();
+    QVERIFY(Form5->Panel1->isHidden());
+    Form5->MyImageDblClick(Form5->tile(2));
+    QVERIFY(!Form5->Panel1->isHidden());
+    QCOMPARE(Form5->CurrentPhotoIndex, Form5->tile(2)->photoIndex());
+}
+
 void PhotoViewerTest::idleRules()
 {
     makePhotos(2);
@@ -911,6 +981,38 @@ void PhotoViewerTest::closeButtonDestroysTiles()
     QCOMPARE(Form5->ViewerPhotoList.size(), 4);
     QCOMPARE(Form5->PageCursor, 0);
     QVERIFY(Form5->tile(16));
+}
+
+void PhotoViewerTest::repeatedOpeningsLeaveNothingBehind()
+{
+    // Every opening builds sixteen tiles and every closing, by the cross or by idle, takes
+    // them away, also from the enlarged view.
+    makePhotos(5);
+    start();
+    auto objectCount = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += 1 + int(w->findChildren<QObject *>().size());
+        return count;
+    };
+    const int closed = objectCount();
+    for (int i = 0; i < 30; ++i) {
+        Form5->show();
+        QVERIFY(Form5->tile(16));
+        Form5->SpeedButton1Click();
+        if (i % 2 == 0) {
+            Form5->SpeedButton3Click();
+        } else {
+            Form5->MyImageDblClick(Form5->tile(1 + i % 16));
+            m_idleMs = 120000;
+            Form5->Timer1Timer();
+            m_idleMs = 0;
+        }
+        QVERIFY(!Form5->isVisible());
+        QVERIFY(Form5->Panel1->isHidden());
+    }
+    QCOMPARE(objectCount(), closed);
 }
 
 QTEST_MAIN(PhotoViewerTest)

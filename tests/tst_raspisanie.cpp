@@ -65,6 +65,7 @@ private slots:
     void idleReturn_data();
     void idleReturn();
     void filesAreReadAtEachShowing();
+    void repeatedShowingsLeaveNothingBehind();
     void capacities();
     void pdfIsPainted();
     void modalShowingThroughTheSeam();
@@ -582,6 +583,43 @@ void RaspisanieTest::filesAreReadAtEachShowing()
     QCOMPARE(m_viewer->groupPanels().size(), 2);
     QCOMPARE(m_viewer->pairPanels().size(), 1);
     QCOMPARE(m_viewer->FlowPanel1->findChildren<QPushButton *>().size(), 2);
+}
+
+void RaspisanieTest::repeatedShowingsLeaveNothingBehind()
+{
+    // A day of visitors: every showing builds its buttons, pair panels and document view
+    // anew, and every closing, by the menu button or by idle, takes them away again.
+    writeSchedule({ { "A", { "a1", "a2", "a3" } }, { "B", { "b1" } } });
+    runtimeSettings().IdleTimeout = 30;
+    auto objectCount = [this] { return int(m_viewer->findChildren<QObject *>().size()); };
+    auto round = [this](int i) {
+        showViewer();
+        click(sectionButton(1 + i % 2));
+        if (i % 3 == 0) {
+            click(groupButton(1 + i % 2, 1));
+            m_viewer->Button28Click();
+        }
+        if (i % 2 == 0) {
+            if (m_viewer->Chromium1)
+                click(m_viewer->Button26);
+            click(m_viewer->SpeedButton2);
+            click(m_viewer->SpeedButton1);
+        } else {
+            m_idleMs = 30000;
+            m_viewer->Timer3Timer();
+            m_idleMs = 0;
+        }
+        QVERIFY(!m_viewer->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    round(0);
+    const int closed = objectCount();
+    for (int i = 1; i <= 12; ++i)
+        round(i);
+    QCOMPARE(objectCount(), closed);
+    QVERIFY(!m_viewer->Chromium1);
+    QVERIFY(m_viewer->sectionButtons().isEmpty());
+    QVERIFY(m_viewer->pairPanels().isEmpty());
 }
 
 void RaspisanieTest::capacities()

@@ -62,9 +62,11 @@ private slots:
     void rereadIntervalZeroStopsTimer();
     void rereadWeatherSwitch();
     void slideTimerOffStaysOff();
+    void slideTimerResumesWhenSettingIsPositiveAgain();
     void idleReturnOnNormalScreen();
     void idleReturnUsesLastReadTimeout();
     void siteViewIdleReturn();
+    void siteViewKeepsStripStopped();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -405,6 +407,19 @@ void TimersTest::slideTimerOffStaysOff()
     QVERIFY(form->Timer1->isActive());
 }
 
+void TimersTest::slideTimerResumesWhenSettingIsPositiveAgain()
+{
+    // The operator stops the slideshow with [time] image = 0 and later sets it to 7: the
+    // re-read that reads 7 starts the strip again at that interval.
+    auto form = start("[time]\nimage=0\n");
+    TForm1::setTimerInterval(form->Timer1, runtimeSettings().SlideInterval);
+    QVERIFY(!form->Timer1->isActive());
+    IniStore(path("vitrina.ini")).writeString("time", "image", "7");
+    form->Timer9Timer();
+    QVERIFY(form->Timer1->isActive());
+    QCOMPARE(form->Timer1->interval(), 7000);
+}
+
 void TimersTest::idleReturnOnNormalScreen()
 {
     auto form = start("[time]\npage=20\n");
@@ -465,6 +480,28 @@ void TimersTest::siteViewIdleReturn()
     QVERIFY(form->SpeedButton10->isVisible());
     QVERIFY(!form->Button26->isVisible());
     QVERIFY(!form->SpeedButton1->isVisible());
+}
+
+void TimersTest::siteViewKeepsStripStopped()
+{
+    // A re-read or a stray swipe while the site view is open does not start the strip: its
+    // advance would bring the site button and the scrolling line back over the page.
+    writeFile(path("page.html"), "<html><body>Сайт</body></html>");
+    auto form = start("[time]\npage=20\n[site]\nsite=" + path("page.html").toUtf8() + "\n");
+    m_idleMs = 0;
+    form->SpeedButton10Click();
+    QVERIFY(!form->Timer1->isActive());
+
+    form->Timer9Timer();
+    QVERIFY(!form->Timer1->isActive());
+    form->FormGesture(SwipeRecognizer::Direction::Left);
+    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(form->SiteBrowser);
+    QVERIFY(!form->SpeedButton10->isVisible());
+
+    // Closing the view starts it again.
+    form->Button26Click();
+    QVERIFY(form->Timer1->isActive());
 }
 
 TABLO_BROWSER_TEST_MAIN(TimersTest)

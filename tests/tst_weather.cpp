@@ -207,6 +207,7 @@ private slots:
     void feedFromFileUrl();
     void hourlyReloadRebuildsAndHides();
     void reloadKeepsOldPanelUntilAnswer();
+    void manyReloadsLeaveNothingBehind();
 
 private:
     void writeSettings(const QString &city, bool weather = true);
@@ -384,26 +385,19 @@ void WeatherTest::todayOrTomorrow_data()
     QTest::addColumn<QString>("tod");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("today morning") << "6"
-                                   << "1"
-                                   << "Сегодня утром"
-                                   << "cloudiness/12.png";
-    QTest::newRow("tomorrow morning") << "7"
-                                      << "1"
-                                      << "Завтра утром"
-                                      << "cloudiness/12.png";
-    QTest::newRow("any other day reads tomorrow") << "20"
-                                                  << "2"
-                                                  << "Завтра денем"
-                                                  << "cloudiness/22.png";
-    QTest::newRow("yesterday reads tomorrow") << "5"
-                                              << "0"
-                                              << "Завтра ночью"
-                                              << "cloudiness/02.png";
-    QTest::newRow("today evening") << "6"
-                                   << "3"
-                                   << "Сегодня вечером"
-                                   << "cloudiness/32.png";
+    QTest::addColumn<QString>("cloudiness");
+    QTest::newRow("today morning")
+        << "6" << "1" << "Сегодня утром" << "cloudiness/12.png" << "2";
+    QTest::newRow("tomorrow morning")
+        << "7" << "1" << "Завтра утром" << "cloudiness/12.png" << "2";
+    QTest::newRow("any other day reads tomorrow")
+        << "20" << "2" << "Завтра денем" << "cloudiness/22.png" << "2";
+    QTest::newRow("yesterday reads tomorrow")
+        << "5" << "0" << "Завтра ночью" << "cloudiness/02.png" << "2";
+    QTest::newRow("today evening")
+        << "6" << "3" << "Сегодня вечером" << "cloudiness/32.png" << "2";
+    QTest::newRow("evening, clear sky")
+        << "7" << "3" << "Завтра вечером" << "cloudiness/30.png" << "0";
 }
 
 void WeatherTest::todayOrTomorrow()
@@ -412,9 +406,11 @@ void WeatherTest::todayOrTomorrow()
     QFETCH(QString, tod);
     QFETCH(QString, text);
     QFETCH(QString, picture);
+    QFETCH(QString, cloudiness);
     ForecastXml in;
     in.day = day;
     in.tod = tod;
+    in.cloudiness = cloudiness;
     const auto forecasts = parseFeed(feed({ in }));
     QVERIFY(forecasts);
     QCOMPARE(todText(forecasts->first(), Today), text);
@@ -763,6 +759,28 @@ void WeatherTest::reloadKeepsOldPanelUntilAnswer()
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel3"));
     QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
     QVERIFY(!form->Panel4->isVisible());
+}
+
+void WeatherTest::manyReloadsLeaveNothingBehind()
+{
+    // Weeks of hourly reloads, good and bad answers mixed, leave no controls or requests.
+    writeSettings("valid");
+    m_server.answers.insert("/xml/broken.xml", { 200, "<MMWEATHER><REPORT>" });
+    auto form = startForm();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    auto objectCount = [&form] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(form->findChildren<QObject *>().size());
+    };
+    const int before = objectCount();
+    const char *cities[] = { "broken", "valid", "two", "valid" };
+    for (int i = 0; i < 20; ++i) {
+        runtimeSettings().CityCode = QLatin1String(cities[i % 4]);
+        form->Timer4Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    }
+    QVERIFY(form->Panel4->isVisible());
+    QCOMPARE(objectCount(), before);
 }
 
 TABLO_BROWSER_TEST_MAIN(WeatherTest)

@@ -44,6 +44,8 @@ public:
 
     // How often the text has been rendered into the cache; frames must not add to it.
     int renderCount() const { return m_renderCount; }
+    // Tiles of the rendered text held in memory.
+    int cachedTiles() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,18 +57,24 @@ protected:
 
 private:
     void layoutText();
-    void renderText();
+    void resetCache();
+    void keepTilesInView();
+    QPixmap renderTile(int index) const;
     void updateTimer();
 
     // The cache is cut into tiles so that no single pixmap outgrows what a paint device
-    // or a texture can hold; a long line is tens of thousands of pixels wide.
+    // or a texture can hold; a long line is tens of thousands of pixels wide. Only the
+    // tiles in view are rendered; the others are null.
     static constexpr int TileWidth = 4096;
 
     QString m_text;
     QTextLayout m_layout;
     QList<QPixmap> m_cache;
+    int m_firstKept = 0;
+    int m_lastKept = -1;
     bool m_cacheValid = false;
     int m_cacheHeight = -1;
+    qreal m_cacheRatio = 1.0;
     QColor m_background = Qt::black;
     QColor m_foreground = Qt::white;
     QBasicTimer m_timer;
