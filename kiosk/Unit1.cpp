@@ -425,6 +425,8 @@ void TForm1::Button21Click()
     }
     Timer1->stop();
     showModal(Form6);
+    // The strip resumes when the video player has closed.
+    startTimer1();
 }
 
 void TForm1::Button22Click()

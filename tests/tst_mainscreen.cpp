@@ -358,11 +358,18 @@ void MainScreenTest::videoButtonWithFolder()
 {
     QVERIFY(QDir(m_dir->path()).mkdir("video"));
     start();
+    bool stripStoppedWhilePlayerShown = false;
+    m_dialogs.onModal = [&](QDialog *) {
+        stripStoppedWhilePlayerShown = !Form1->Timer1->isActive();
+        return int(QDialog::Rejected);
+    };
     QTest::mouseClick(Form1->Button21, Qt::LeftButton);
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(Form6));
-    QVERIFY(!Form1->Timer1->isActive());
+    QVERIFY(stripStoppedWhilePlayerShown);
+    // Closing the player starts the strip again.
+    QVERIFY(Form1->Timer1->isActive());
 }
 
 void MainScreenTest::scheduleButtonAppliesViewSwitch_data()
