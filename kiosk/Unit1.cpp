@@ -376,6 +376,8 @@ void TForm1::SpeedButton10Click()
     SiteBrowser->show();
     SiteBrowser->raise();
     SiteBrowser->load(runtimeSettings().SiteAddress);
+    // Covered by the browser anyway: hidden, the line stops its frames.
+    ScrollingLine->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3}) {
         w->show();
         w->raise();
@@ -387,6 +389,8 @@ void TForm1::closeSiteView()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3})
         w->hide();
+    if (SiteBrowser)
+        ScrollingLine->show();
     delete SiteBrowser;
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
                                                        Panel3, Panel1, Button21, Button22})

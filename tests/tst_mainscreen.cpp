@@ -424,6 +424,9 @@ void MainScreenTest::siteViewOpensAndCloses()
                                                        Form1->SpeedButton2, Form1->SpeedButton3})
         QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
     QTRY_COMPARE_WITH_TIMEOUT(Form1->SiteBrowser->url(), QUrl::fromLocalFile(path("site.html")), 10000);
+    // The covered scrolling line makes no frames while the site view is open.
+    QVERIFY(!Form1->ScrollingLine->isVisible());
+    QVERIFY(!Form1->ScrollingLine->isAnimating());
 
     QPointer<BrowserView> browser = Form1->SiteBrowser.data();
     QTest::mouseClick(Form1->Button26, Qt::LeftButton);
@@ -432,6 +435,8 @@ void MainScreenTest::siteViewOpensAndCloses()
     QVERIFY(Form1->Timer1->isActive());
     QVERIFY(Form1->SpeedButton10->isVisible());
     QVERIFY(!Form1->Button26->isVisible());
+    QVERIFY(Form1->ScrollingLine->isVisible());
+    QVERIFY(Form1->ScrollingLine->isAnimating());
     // The close button leaves the idle timer running; a second close is harmless.
     QVERIFY(Form1->Timer8->isActive());
     Form1->Button26Click();
