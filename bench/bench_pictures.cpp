@@ -1,8 +1,11 @@
 // A page of the photo viewer: 16 tiles from 16 different 6000x4000 JPEGs, decoded straight
 // at tile size (the JPEG decoder works at a reduced scale), against decoding the same 16
-// files at full size. Both are measured in the same run; the figure is their ratio.
+// files at full size. Both are measured in the same run; the figure is their ratio. The
+// page turned to after its prefetch (decoded in the background while the page before was
+// shown) is set against the page decoded cold.
 #include "picshow.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -64,6 +68,8 @@ QImage makePhoto(int number, Detail detail)
     return image;
 }
 
+// The best of Rounds runs of work; work that returns its own time (for what it does before
+// the part measured) gives that instead of the whole run's.
 template<typename F>
 qint64 bestOf(F &&work)
 {
@@ -71,8 +77,12 @@ qint64 bestOf(F &&work)
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        work();
-        best = std::min(best, timer.elapsed());
+        if constexpr (std::is_same_v<decltype(work()), qint64>) {
+            best = std::min(best, work());
+        } else {
+            work();
+            best = std::min(best, timer.elapsed());
+        }
     }
     return best;
 }
@@ -81,6 +91,9 @@ struct Figures
 {
     qint64 page = 0; // the viewer's page fill: tile size, all cores
     qint64 pageAgain = 0; // the same page once its tiles are kept
+    qint64 prefetch = 0; // the page decoded in the background, request to last tile kept
+    qint64 afterPrefetch = 0; // the page turned to once its prefetch is over
+    qint64 duringPrefetch = 0; // the page turned to at once, its prefetch just started
     qint64 oneCore = 0; // tile size, one file after the other
     qint64 full = 0; // full size, one file after the other
     qint64 kibPerFile = 0;
@@ -115,6 +128,41 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
             good += tile.size() == TileSize;
     });
     f.ok = f.ok && good == Files;
+
+    // The viewer asks for the next page while the current one is shown; the turn comes later.
+    qint64 prefetch = std::numeric_limits<qint64>::max();
+    f.afterPrefetch = bestOf([&] {
+        Pictures::clearTileCache();
+        QElapsedTimer background;
+        background.start();
+        Pictures::prefetchStretched(paths, TileSize);
+        while (Pictures::isPrefetching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        prefetch = std::min(prefetch, background.elapsed());
+        QElapsedTimer turn;
+        turn.start();
+        good = 0;
+        for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
+            good += tile.size() == TileSize;
+        return turn.elapsed();
+    });
+    f.prefetch = prefetch;
+    f.ok = f.ok && good == Files;
+    f.duringPrefetch = bestOf([&] {
+        Pictures::clearTileCache();
+        Pictures::prefetchStretched(paths, TileSize);
+        QElapsedTimer turn;
+        turn.start();
+        good = 0;
+        for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
+            good += tile.size() == TileSize;
+        const qint64 elapsed = turn.elapsed();
+        while (Pictures::isPrefetching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return elapsed;
+    });
+    f.ok = f.ok && good == Files;
+
     Pictures::clearTileCache();
     f.oneCore = bestOf([&] {
         good = 0;
@@ -168,6 +216,16 @@ int main(int argc, char *argv[])
             << "x faster" << Qt::endl;
         out << "  tile size on one core:              " << f.oneCore << " ms, " << ratio(f.oneCore)
             << "x faster" << Qt::endl;
+        auto againstCold = [&](qint64 part) {
+            return QString::number(double(f.page) / std::max<qint64>(part, 1), 'f', 1);
+        };
+        out << "  next page after its prefetch:       "
+            << (f.afterPrefetch > 0 ? QString::number(f.afterPrefetch) + " ms, "
+                                    : QStringLiteral("under 1 ms, over "))
+            << againstCold(f.afterPrefetch) << "x faster than the page cold (prefetch took "
+            << f.prefetch << " ms in the background)" << Qt::endl;
+        out << "  next page turned as its prefetch starts: " << f.duringPrefetch
+            << " ms (the page cold: " << f.page << " ms)" << Qt::endl;
         if (f.pageAgain > 0)
             out << "  the same page shown again (tiles kept): " << f.pageAgain << " ms, "
                 << ratio(f.pageAgain) << "x faster" << Qt::endl;

@@ -180,7 +180,10 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
-TForm5::~TForm5() = default;
+TForm5::~TForm5()
+{
+    Pictures::cancelPrefetch();
+}
 
 void TForm5::FormCreate()
 {
@@ -240,6 +243,8 @@ void TForm5::FormClose()
 {
     Timer1->stop();
     destroyTiles();
+    // No page is turned any more.
+    Pictures::cancelPrefetch();
 }
 
 bool TForm5::listFolder()
@@ -295,6 +300,20 @@ void TForm5::fillTiles(const QList<int> &indices)
     }
 }
 
+void TForm5::prefetchNeighbours()
+{
+    // The pages the next and the previous page turn will show, decoded in the background so
+    // that the turn finds them kept; the next page first.
+    const int count = ViewerPhotoList.size();
+    QStringList paths;
+    for (const ViewerPaging::Page &page :
+         { ViewerPaging::forward(PageCursor, count), ViewerPaging::backward(PageCursor, count) }) {
+        for (int index : page.tiles)
+            paths.append(ViewerPhotoList.value(index));
+    }
+    Pictures::prefetchStretched(paths, tileSize());
+}
+
 void TForm5::createTiles()
 {
     destroyTiles();
@@ -320,6 +339,7 @@ void TForm5::createTiles()
     fillTiles(page.tiles);
     PageCursor = page.cursor;
     area->resize(ScrollBox1->viewport()->width(), bottom + 12);
+    prefetchNeighbours();
 }
 
 void TForm5::destroyTiles()
@@ -342,6 +362,7 @@ void TForm5::FillTilesForward()
     const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
     fillTiles(page.tiles);
     PageCursor = page.cursor;
+    prefetchNeighbours();
 }
 
 void TForm5::SpeedButton1Click()
@@ -361,6 +382,7 @@ void TForm5::SpeedButton2Click()
     const ViewerPaging::Page page = ViewerPaging::backward(PageCursor, ViewerPhotoList.size());
     fillTiles(page.tiles);
     PageCursor = page.cursor;
+    prefetchNeighbours();
 }
 
 void TForm5::SpeedButton3Click()

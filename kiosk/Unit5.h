@@ -101,6 +101,7 @@ private:
     void createTiles();
     void destroyTiles();
     void fillTiles(const QList<int> &indices);
+    void prefetchNeighbours();
     void leaveEnlargedView();
     void showEnlargedPhoto();
     QSize tileSize() const;

@@ -68,6 +68,59 @@ bool isBlue(QRgb c)
     return qBlue(c) > 180 && qRed(c) < 80;
 }
 
+// Solid BMP files of one size have one byte size, so a rewrite in another colour with the
+// old modification time put back is invisible to the kept tiles: what comes back shows
+// whether a tile was kept.
+struct BmpFolder
+{
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QColor &color, const QSize &size = QSize(40, 30))
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = dir.filePath(name);
+        return image.save(path, "BMP") ? path : QString();
+    }
+
+    QStringList writeAll(int count, const QColor &color, const QString &prefix = "p",
+                         const QSize &size = QSize(40, 30))
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths.append(write(prefix + QString::number(i) + ".bmp", color, size));
+        return paths;
+    }
+
+    // The old modification time put back, or (later) one a minute ahead.
+    enum class Time { Kept, Later };
+    bool rewrite(const QString &path, const QColor &color, Time time)
+    {
+        const QDateTime old = QFileInfo(path).lastModified();
+        const QSize size = QImageReader(path).size();
+        if (write(QFileInfo(path).fileName(), color, size).isEmpty())
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+            && file.setFileTime(time == Time::Kept ? old : old.addSecs(60),
+                                QFileDevice::FileModificationTime);
+    }
+};
+
+bool allKept(const QStringList &paths, const QSize &size)
+{
+    return std::all_of(paths.begin(), paths.end(),
+                       [&](const QString &path) { return Pictures::isTileKept(path, size); });
+}
+
+bool noneKept(const QStringList &paths, const QSize &size)
+{
+    return std::none_of(paths.begin(), paths.end(),
+                        [&](const QString &path) { return Pictures::isTileKept(path, size); });
+}
+
+constexpr int PrefetchTimeout = 10000;
+
 } // namespace
 
 class PhotoTest : public QObject
@@ -108,6 +161,15 @@ private slots:
     void exifOrientationIsUpright();
     void pageDecodingKeepsOrder();
     void pageDecodingKeepsTilesUntilFilesChange();
+    void prefetchedTilesAreKept_data();
+    void prefetchedTilesAreKept();
+    void prefetchOfNothingNew();
+    void prefetchRenewsChangedFile();
+    void prefetchSkipsUndecodableFiles();
+    void newerPrefetchReplacesQueued();
+    void stoppingPrefetch_data();
+    void stoppingPrefetch();
+    void prefetcherDestroyedWhileRunning();
 
     // The picture view.
     void styleNumbersAndNames();
@@ -514,6 +576,189 @@ void PhotoTest::pageDecodingKeepsTilesUntilFilesChange()
              QColor(Qt::green));
 
     Pictures::setTileCacheLimit(limit);
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::prefetchedTilesAreKept_data()
+{
+    QTest::addColumn<BmpFolder::Time>("time");
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("rewritten with the old time: the kept tile") << BmpFolder::Time::Kept
+                                                                << QColor(Qt::red);
+    QTest::newRow("changed on disk: decoded afresh") << BmpFolder::Time::Later
+                                                     << QColor(Qt::blue);
+}
+
+void PhotoTest::prefetchedTilesAreKept()
+{
+    QFETCH(BmpFolder::Time, time);
+    QFETCH(QColor, shown);
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    Pictures::clearTileCache();
+    const QStringList paths = folder.writeAll(4, Qt::red);
+    QVERIFY(!paths.contains(QString()));
+
+    Pictures::prefetchStretched(paths, tile);
+    QVERIFY(Pictures::isPrefetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(allKept(paths, tile));
+    QVERIFY(noneKept(paths, QSize(21, 10)));
+
+    for (const QString &path : paths)
+        QVERIFY(folder.rewrite(path, Qt::blue, time));
+    const QList<QImage> page = Pictures::decodeStretchedAll(paths, tile);
+    QCOMPARE(page.size(), paths.size());
+    for (const QImage &picture : page) {
+        QCOMPARE(picture.size(), tile);
+        QCOMPARE(picture.pixelColor(5, 5), shown);
+    }
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::prefetchOfNothingNew()
+{
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    Pictures::clearTileCache();
+    const QStringList paths = folder.writeAll(3, Qt::red);
+    Pictures::decodeStretchedAll(paths, tile);
+
+    // Kept already, repeated, empty: nothing for the background to do.
+    Pictures::prefetchStretched(paths + paths + QStringList{ QString() }, tile);
+    QVERIFY(!Pictures::isPrefetching());
+    Pictures::prefetchStretched({}, tile);
+    QVERIFY(!Pictures::isPrefetching());
+    Pictures::prefetchStretched(folder.writeAll(2, Qt::red, "q"), QSize(0, 10));
+    QVERIFY(!Pictures::isPrefetching());
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::prefetchRenewsChangedFile()
+{
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    Pictures::clearTileCache();
+    const QString path = folder.write("0.bmp", Qt::red);
+    Pictures::decodeStretchedAll({ path }, tile);
+    QVERIFY(folder.rewrite(path, Qt::blue, BmpFolder::Time::Later));
+    QVERIFY(!Pictures::isTileKept(path, tile));
+
+    Pictures::prefetchStretched({ path }, tile);
+    QVERIFY(Pictures::isPrefetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(Pictures::isTileKept(path, tile));
+    QVERIFY(folder.rewrite(path, Qt::green, BmpFolder::Time::Kept));
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5),
+             QColor(Qt::blue));
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::prefetchSkipsUndecodableFiles()
+{
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    Pictures::clearTileCache();
+    const QString broken = folder.dir.filePath("broken.bmp");
+    QVERIFY(TestSupport::writeBytes(broken, "BM not a picture"));
+    const QString missing = folder.dir.filePath("missing.bmp");
+    const QString good = folder.write("good.bmp", Qt::red);
+
+    Pictures::prefetchStretched({ broken, missing, good }, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(Pictures::isTileKept(good, tile));
+    QVERIFY(!Pictures::isTileKept(broken, tile));
+    QVERIFY(!Pictures::isTileKept(missing, tile));
+    QVERIFY(Pictures::decodeStretchedAll({ broken }, tile).at(0).isNull());
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::newerPrefetchReplacesQueued()
+{
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    Pictures::clearTileCache();
+    const QStringList first = folder.writeAll(6, Qt::red, "a");
+    const QStringList second = folder.writeAll(6, Qt::red, "b");
+    Pictures::prefetchStretched(first, tile);
+    Pictures::prefetchStretched(second, tile);
+    QVERIFY(Pictures::isPrefetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(allKept(second, tile));
+
+    // A page shown before its prefetch is over is decoded as ever, stops the prefetch (the
+    // cores are the page's) and stays kept.
+    const QStringList third = folder.writeAll(4, Qt::red, "c");
+    Pictures::prefetchStretched(third, tile);
+    const QList<QImage> page = Pictures::decodeStretchedAll(third, tile);
+    QVERIFY(!Pictures::isPrefetching());
+    for (const QImage &picture : page)
+        QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::red));
+    // Whatever the stopped prefetch still hands over comes before this one's end.
+    const QString marker = folder.write("marker.bmp", Qt::red);
+    Pictures::prefetchStretched({ marker }, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    for (const QString &path : third)
+        QVERIFY(folder.rewrite(path, Qt::blue, BmpFolder::Time::Kept));
+    for (const QImage &picture : Pictures::decodeStretchedAll(third, tile))
+        QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::red));
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::stoppingPrefetch_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("cache cleared: nothing of it is kept") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void PhotoTest::stoppingPrefetch()
+{
+    QFETCH(bool, clear);
+    BmpFolder folder;
+    const QSize tile(120, 90);
+    Pictures::clearTileCache();
+    const QStringList paths = folder.writeAll(12, Qt::red, "p", QSize(800, 600));
+    const QString marker = folder.write("marker.bmp", Qt::red);
+
+    Pictures::prefetchStretched(paths, tile);
+    QVERIFY(Pictures::isPrefetching());
+    if (clear)
+        Pictures::clearTileCache();
+    else
+        Pictures::cancelPrefetch();
+    QVERIFY(!Pictures::isPrefetching());
+
+    // The thread works in order: once the next request is over, everything of the stopped
+    // one has been handed over.
+    Pictures::prefetchStretched({ marker }, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(Pictures::isTileKept(marker, tile));
+    if (clear)
+        QVERIFY(noneKept(paths, tile));
+    Pictures::clearTileCache();
+}
+
+void PhotoTest::prefetcherDestroyedWhileRunning()
+{
+    // As at the end of the program: the application object deletes its children.
+    BmpFolder folder;
+    const QSize tile(120, 90);
+    Pictures::clearTileCache();
+    const QStringList paths = folder.writeAll(12, Qt::red, "p", QSize(800, 600));
+    Pictures::prefetchStretched(paths, tile);
+    QVERIFY(Pictures::isPrefetching());
+    QObject *prefetcher = qApp->findChild<QObject *>("tilePrefetcher");
+    QVERIFY(prefetcher);
+    delete prefetcher;
+    QVERIFY(!Pictures::isPrefetching());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(noneKept(paths, tile));
+
+    // The next request starts afresh.
+    Pictures::prefetchStretched(paths.mid(0, 2), tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QVERIFY(allKept(paths.mid(0, 2), tile));
     Pictures::clearTileCache();
 }
 

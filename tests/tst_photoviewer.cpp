@@ -90,6 +90,10 @@ private slots:
     void wheelMovesFourPixels();
     void closeButtonDestroysTiles();
     void repeatedOpeningsLeaveNothingBehind();
+    void pageTurnFindsPrefetchedTiles_data();
+    void pageTurnFindsPrefetchedTiles();
+    void prefetchStoppedWithTheViewer_data();
+    void prefetchStoppedWithTheViewer();
 
 private:
     void start();
@@ -1013,6 +1017,103 @@ void PhotoViewerTest::repeatedOpeningsLeaveNothingBehind()
         QVERIFY(Form5->Panel1->isHidden());
     }
     QCOMPARE(objectCount(), closed);
+}
+
+void PhotoViewerTest::pageTurnFindsPrefetchedTiles_data()
+{
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("next page") << true << range(16, 31);
+    QTest::newRow("previous page") << false << range(25, 39) + QList<int>{ 0 };
+}
+
+void PhotoViewerTest::pageTurnFindsPrefetchedTiles()
+{
+    QFETCH(bool, next);
+    QFETCH(QList<int>, shown);
+    // BMP files of one size: a rewrite with the old modification time put back is invisible
+    // to the kept tiles, so the tile shows whether the turn found it kept.
+    for (int i = 0; i < 40; ++i)
+        writePicture(photo(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0'))), i);
+    Pictures::clearTileCache();
+    start();
+    Form5->show();
+    QCOMPARE(tileIndices(), range(0, 15));
+    const QSize tile = Form5->tile(1)->size();
+    QVERIFY(Pictures::isPrefetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), 10000);
+    for (int index : shown)
+        QVERIFY2(Pictures::isTileKept(Form5->ViewerPhotoList.at(index), tile),
+                 qPrintable(QString::number(index)));
+
+    const QString first = Form5->ViewerPhotoList.at(shown.first());
+    const QImage kept = Pictures::decodeStretched(first, tile);
+    const QDateTime time = QFileInfo(first).lastModified();
+    writePicture(first, 99);
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(Pictures::decodeStretched(first, tile) != kept);
+
+    if (next)
+        Form5->SpeedButton1Click();
+    else
+        Form5->SpeedButton2Click();
+    QCOMPARE(tileIndices(), shown);
+    QCOMPARE(Form5->tile(1)->picture(), kept);
+    QCOMPARE(Form5->tile(2)->picture(),
+             Pictures::decodeStretched(Form5->ViewerPhotoList.at(shown.at(1)), tile));
+    // And the pages next to this one are kept, or on their way.
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), 10000);
+    const int count = Form5->ViewerPhotoList.size();
+    for (const QList<int> &page : { ViewerPaging::forward(Form5->PageCursor, count).tiles,
+                                    ViewerPaging::backward(Form5->PageCursor, count).tiles }) {
+        for (int index : page)
+            QVERIFY2(Pictures::isTileKept(Form5->ViewerPhotoList.at(index), tile),
+                     qPrintable(QString::number(index)));
+    }
+    Pictures::clearTileCache();
+}
+
+void PhotoViewerTest::prefetchStoppedWithTheViewer_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("closed") << 0;
+    QTest::newRow("destroyed") << 1;
+    QTest::newRow("kept tiles cleared") << 2;
+}
+
+void PhotoViewerTest::prefetchStoppedWithTheViewer()
+{
+    QFETCH(int, how);
+    for (int i = 0; i < 40; ++i)
+        writePicture(photo(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'))), i,
+                     QSize(1200, 900));
+    Pictures::clearTileCache();
+    start();
+    Form5->show();
+    QVERIFY(Pictures::isPrefetching());
+    if (how == 0)
+        Form5->SpeedButton3Click();
+    else if (how == 1)
+        destroyWindows();
+    else
+        Pictures::clearTileCache();
+    QVERIFY(!Pictures::isPrefetching());
+    QCoreApplication::sendPostedEvents();
+
+    // Whatever was left over does not get in the way of the next opening.
+    start();
+    Form5->show();
+    QCOMPARE(tileIndices(), range(0, 15));
+    Form5->SpeedButton1Click();
+    QCOMPARE(tileIndices(), range(16, 31));
+    QCOMPARE(Form5->tile(1)->picture(),
+             Pictures::decodeStretched(Form5->ViewerPhotoList.at(16), Form5->tile(1)->size()));
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), 10000);
+    destroyWindows();
+    Pictures::clearTileCache();
 }
 
 QTEST_MAIN(PhotoViewerTest)

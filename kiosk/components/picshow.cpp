@@ -1,5 +1,6 @@
 #include "picshow.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimerEvent>
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -100,11 +104,35 @@ public:
         return m_entries.front().image;
     }
 
+    // True when key is kept and still the file's; the order of use stays as it is.
+    bool holds(const Key &key, const QFileInfo &file) const
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry &e) { return e.key == key; });
+        return it != m_entries.end() && it->fileSize == file.size()
+            && it->modified == file.lastModified();
+    }
+
+    void remove(const Key &key)
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry &e) { return e.key == key; });
+        if (it == m_entries.end())
+            return;
+        m_bytes -= it->image.sizeInBytes();
+        m_entries.erase(it);
+    }
+
     void insert(const Key &key, const QFileInfo &file, const QImage &image)
+    {
+        insert(key, file.size(), file.lastModified(), image);
+    }
+
+    void insert(const Key &key, qint64 fileSize, const QDateTime &modified, const QImage &image)
     {
         if (image.isNull() || image.sizeInBytes() > m_limit)
             return;
-        m_entries.insert(m_entries.begin(), {key, file.size(), file.lastModified(), image});
+        m_entries.insert(m_entries.begin(), {key, fileSize, modified, image});
         m_bytes += image.sizeInBytes();
         trim();
     }
@@ -149,6 +177,142 @@ TileCache &tileCache()
     return cache;
 }
 
+// Decodes requested tiles on one background thread, leaving the other cores to the
+// user-interface thread. The tiles are handed back as queued calls on this object, which
+// lives in the user-interface thread; the cache is only touched there. The object is a
+// child of the application object: destroying it stops the thread and waits for the file
+// being decoded, so nothing runs on once the application is gone.
+class Prefetcher : public QObject
+{
+public:
+    explicit Prefetcher(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("tilePrefetcher"));
+    }
+
+    ~Prefetcher() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_pending.reset();
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void request(const QStringList &paths, const QSize &size)
+    {
+        const quint64 id = ++m_latest;
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending = Batch{ paths, size, id, m_epoch };
+        }
+        m_busy = true;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_wake.notify_one();
+    }
+
+    void cancel()
+    {
+        ++m_latest;
+        std::lock_guard lock(m_mutex);
+        m_pending.reset();
+        m_busy = false;
+    }
+
+    // Tiles decoded before now are no longer wanted.
+    void forget()
+    {
+        ++m_epoch;
+        cancel();
+    }
+
+    bool busy() const { return m_busy; }
+
+private:
+    struct Batch
+    {
+        QStringList paths;
+        QSize size;
+        quint64 id = 0;
+        quint64 epoch = 0;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Batch batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending.has_value(); });
+                if (m_stop)
+                    return;
+                batch = std::move(*m_pending);
+                m_pending.reset();
+            }
+            for (const QString &path : std::as_const(batch.paths)) {
+                // A newer request, a stop or the end of the program: the rest is not wanted.
+                if (m_stop || m_latest != batch.id)
+                    break;
+                // Taken before decoding: a file rewritten meanwhile then no longer matches.
+                const QFileInfo file(path);
+                const qint64 fileSize = file.size();
+                const QDateTime modified = file.lastModified();
+                const QImage image = decodeStretched(path, batch.size);
+                if (image.isNull())
+                    continue;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, path, size = batch.size, fileSize, modified, image,
+                     epoch = batch.epoch] { keep(path, size, fileSize, modified, image, epoch); },
+                    Qt::QueuedConnection);
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, id = batch.id] {
+                    if (id == m_latest)
+                        m_busy = false;
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    void keep(const QString &path, const QSize &size, qint64 fileSize, const QDateTime &modified,
+              const QImage &image, quint64 epoch)
+    {
+        // A tile the page fill decoded meanwhile, still the file's, stays; one the file has
+        // changed since is replaced.
+        const TileCache::Key key{ path, size };
+        if (epoch != m_epoch || tileCache().holds(key, QFileInfo(path)))
+            return;
+        tileCache().remove(key);
+        tileCache().insert(key, fileSize, modified, image);
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Batch> m_pending; // guarded by m_mutex
+    std::atomic<bool> m_stop{ false }; // set under m_mutex, so the wait cannot miss it
+    std::atomic<quint64> m_latest{ 0 };
+    // User-interface thread only.
+    quint64 m_epoch = 0;
+    bool m_busy = false;
+};
+
+enum class Create { IfMissing, No };
+
+Prefetcher *prefetcher(Create create)
+{
+    static QPointer<Prefetcher> instance;
+    if (!instance && create == Create::IfMissing && QCoreApplication::instance())
+        instance = new Prefetcher(QCoreApplication::instance());
+    return instance;
+}
+
 } // namespace
 
 QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
@@ -164,6 +328,11 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
         else
             missing.push_back(i);
     }
+
+    // The page takes every core; a prefetch would only slow it down, often decoding the same
+    // files. What it has decoded so far is still kept; the caller asks anew afterwards.
+    if (!missing.empty())
+        cancelPrefetch();
 
     // Decoding is mostly the JPEG decoder's entropy decoding, which does not shrink with the
     // scale: the cores share the files instead.
@@ -197,7 +366,44 @@ void setTileCacheLimit(qint64 bytes)
 
 void clearTileCache()
 {
+    if (Prefetcher *p = prefetcher(Create::No))
+        p->forget();
     tileCache().clear();
+}
+
+void prefetchStretched(const QStringList &paths, const QSize &size)
+{
+    QStringList missing;
+    if (!size.isEmpty()) {
+        for (const QString &path : paths) {
+            if (!path.isEmpty() && !missing.contains(path)
+                && !tileCache().holds({ path, size }, QFileInfo(path)))
+                missing.append(path);
+        }
+    }
+    if (missing.isEmpty()) {
+        cancelPrefetch();
+        return;
+    }
+    if (Prefetcher *p = prefetcher(Create::IfMissing))
+        p->request(missing, size);
+}
+
+bool isPrefetching()
+{
+    const Prefetcher *p = prefetcher(Create::No);
+    return p && p->busy();
+}
+
+void cancelPrefetch()
+{
+    if (Prefetcher *p = prefetcher(Create::No))
+        p->cancel();
+}
+
+bool isTileKept(const QString &path, const QSize &size)
+{
+    return tileCache().holds({ path, size }, QFileInfo(path));
 }
 
 } // namespace Pictures
