@@ -59,6 +59,20 @@ int pointSize(const QString &text, int fallback)
     return qMax(1, toDecimal(text).value_or(fallback));
 }
 
+// The main-screen buttons' font: family and styles from the settings, the given size.
+QFont buttonFont(const QString &size, int fallback)
+{
+    const RuntimeSettings &s = runtimeSettings();
+    const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
+    QFont font(s.ButtonFontName);
+    font.setPointSize(pointSize(size, fallback));
+    font.setBold(styles.bold);
+    font.setItalic(styles.italic);
+    font.setUnderline(styles.underline);
+    font.setStrikeOut(styles.strikeOut);
+    return font;
+}
+
 // An icon drawn in the theme's button text colour, so that it reads on every theme.
 QIcon tintedIcon(const QString &resource, const QColor &color, int size)
 {
@@ -314,18 +328,8 @@ void TForm1::applyLayout(MainLayout::Weather weather)
 void TForm1::applyButtonFonts()
 {
     const RuntimeSettings &s = runtimeSettings();
-    const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
-    auto font = [&](const QString &size, int fallback) {
-        QFont f(s.ButtonFontName);
-        f.setPointSize(pointSize(size, fallback));
-        f.setBold(styles.bold);
-        f.setItalic(styles.italic);
-        f.setUnderline(styles.underline);
-        f.setStrikeOut(styles.strikeOut);
-        return f;
-    };
-    SpeedButton10->setFont(font(s.SiteButtonFontSize, 20));
-    const QFont sectionFont = font(s.ButtonFontSize, 18);
+    SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize, 20));
+    const QFont sectionFont = buttonFont(s.ButtonFontSize, 18);
     for (QPushButton *b : {Raspisanie1, Raspisanie3, Button21, Button22, Button26})
         b->setFont(sectionFont);
 }
@@ -345,9 +349,7 @@ void TForm1::applyThemeColors()
 {
     const QColor window = Themes::windowColor();
     const QColor text = Themes::windowTextColor();
-    QPalette strip = PicShow1->palette();
-    strip.setColor(QPalette::Window, window);
-    PicShow1->setPalette(strip);
+    PicShow1->setBackgroundColor(window);
     if (ScrollingLine)
         ScrollingLine->setColors(window, text);
     // The application palette: a new theme reaches this window's own palette only later.
@@ -448,9 +450,6 @@ void TForm1::Button22Click()
         startTimer1();
         return;
     }
-    // The settings window may have refilled the list with fewer entries.
-    if (PhotoIndex >= PhotoList.size())
-        PhotoIndex = -1;
     PhotoIndex = PhotoStrip::nextIndex(PhotoIndex, PhotoList.size());
     const QString path = PhotoList.at(PhotoIndex);
     if (QFileInfo(s.PhotoFolder).isDir()) {
@@ -571,13 +570,7 @@ void TForm1::Timer9Timer()
 
     // 9: after a re-read the section buttons take the site button's size too.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
-    const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
-    QFont font(s.ButtonFontName);
-    font.setPointSize(pointSize(s.SiteButtonFontSize, 18));
-    font.setBold(styles.bold);
-    font.setItalic(styles.italic);
-    font.setUnderline(styles.underline);
-    font.setStrikeOut(styles.strikeOut);
+    const QFont font = buttonFont(s.SiteButtonFontSize, 18);
     for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
         b->setFont(font);
 
@@ -637,19 +630,14 @@ void TForm1::loadWeater()
 void TForm1::hideWeather()
 {
     Panel4->hide();
-    QRect strip = Panel2->geometry();
-    strip.setLeft(Panel1->x());
-    strip.setWidth(width() - 10);
-    Panel2->setGeometry(strip);
+    Panel2->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).Panel2);
 }
 
 void TForm1::showWeatherBand()
 {
-    const int bandHeight = height() - 250;
-    Panel4->setGeometry(Panel1->x(), Raspisanie1->geometry().bottom() + 1 + 3, Panel1->width(),
-                        bandHeight);
-    Panel2->setGeometry(Panel4->geometry().right() + 1, Panel4->y(), width() - Panel4->width() - 10,
-                        bandHeight);
+    const MainLayout l = MainLayout::compute(width(), height(), MainLayout::Weather::Shown);
+    Panel4->setGeometry(l.Panel4);
+    Panel2->setGeometry(l.Panel2);
     Panel4->show();
 }
 
@@ -853,9 +841,6 @@ void TForm1::FormGesture(SwipeRecognizer::Direction direction)
         return;
     }
     const bool forward = direction == Swipe::Left || direction == Swipe::Down;
-    // The settings window may have refilled the list with fewer entries.
-    if (PhotoIndex >= PhotoList.size())
-        PhotoIndex = -1;
     PhotoIndex = forward ? PhotoStrip::nextIndex(PhotoIndex, PhotoList.size())
                          : PhotoStrip::previousIndex(PhotoIndex, PhotoList.size());
     const QString path = PhotoList.at(PhotoIndex);

@@ -339,6 +339,8 @@ void PhotoTest::swipeIndices_data()
     QTest::newRow("middle") << 2 << 5 << 3 << 1;
     QTest::newRow("last") << 4 << 5 << 0 << 3;
     QTest::newRow("single") << 0 << 1 << 0 << 0;
+    QTest::newRow("beyond a list refilled shorter") << 9 << 5 << 0 << 4;
+    QTest::newRow("just past the end") << 5 << 5 << 0 << 4;
 }
 
 void PhotoTest::swipeIndices()

@@ -73,14 +73,13 @@ int nextTransition(int counter)
 
 int nextIndex(int index, int count)
 {
-    ++index;
-    return index >= count ? 0 : index;
+    // An index the list no longer has (the list was refilled shorter) starts from the first.
+    return index < -1 || index + 1 >= count ? 0 : index + 1;
 }
 
 int previousIndex(int index, int count)
 {
-    --index;
-    return index < 0 ? count - 1 : index;
+    return index <= 0 || index > count ? count - 1 : index - 1;
 }
 
 int pickAutomatic(int count, int lastRandomIndex, int &transitionCounter,

@@ -46,9 +46,11 @@ constexpr int TransitionCount = 176;
 // The next transition number of the automatic advance: 1 to 175 in turn.
 int nextTransition(int counter);
 
-// Swipe left/down: the next entry, after the last the first.
+// Swipe left/down: the next entry, after the last the first. An index outside the list
+// (after it was refilled shorter) counts as -1.
 int nextIndex(int index, int count);
-// Swipe right/up: the previous entry, before the first (and from -1) the last.
+// Swipe right/up: the previous entry, before the first (and from -1, or from outside the
+// list) the last.
 int previousIndex(int index, int count);
 
 // One automatic pick: advances transitionCounter once per attempt and draws with bounded(n)
