@@ -7,19 +7,10 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <limits>
-
+using StartupSettings::scaled;
 using StartupSettings::toDecimal;
 
 namespace {
-
-int scaled(int value, int factor)
-{
-    const qint64 v = qint64(value) * factor;
-    return int(
-        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // A number read as text: the new text when it holds a decimal integer, else the old one.
 void readDecimalText(const IniReader &ini, const char *section, const char *key, const char *def,

@@ -1,5 +1,6 @@
 #include "startupsettings.h"
 
+#include "inidocument.h"
 #include "inistore.h"
 #include "installationsettings.h"
 #include "passwordcheck.h"
@@ -30,13 +31,13 @@ QString decimalText(const IniReader &ini, const QString &section, const QString 
     return StartupSettings::toDecimal(value) ? value : def;
 }
 
-int scaled(int value, int factor)
+} // namespace
+
+int StartupSettings::scaled(int value, int factor)
 {
     const qint64 v = qint64(value) * factor;
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-
-} // namespace
 
 std::optional<int> StartupSettings::toDecimal(const QString &text)
 {
@@ -173,18 +174,13 @@ std::optional<QString> StartupSettings::readScrollingText(const QString &path)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.read(MaxBytes);
+    // Like the INI files (Windows-1251, or UTF-8/UTF-16LE by their mark), and UTF-16BE too.
     QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        text = decoder.decode(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
+    if (bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringDecoder::Utf16BE);
         text = decoder.decode(bytes.mid(2));
     } else {
-        QStringDecoder decoder("windows-1251");
-        text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+        text = IniDocument::decodeText(bytes);
     }
     text.remove(u'\r');
     text.remove(u'\n');

@@ -20,6 +20,9 @@ inline const QString ScheduleFileName = QStringLiteral("raspisanie.ini");
 // Strict decimal integer: optional sign and digits only, within 32 bits.
 std::optional<int> toDecimal(const QString &text);
 
+// value × factor (seconds or minutes to milliseconds), held within 32 bits.
+int scaled(int value, int factor);
+
 // Locator: reads [file] filedir and the password into the state and writes the locator's
 // defaults when its marker is not "1".
 void readLocator(IniStore &locator, RuntimeSettings &state);
