@@ -15,10 +15,6 @@
 #include <cstdio>
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 // VmRSS of this process in kB; 0 where it cannot be read.
@@ -73,11 +69,7 @@ void settle(int milliseconds)
 
 int main(int argc, char **argv)
 {
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BrowserView::prepareProcess();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;

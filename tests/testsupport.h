@@ -38,36 +38,20 @@ inline QByteArray cp1251(const QString &text)
 } // namespace TestSupport
 
 // main() for a widget test that may create the browser engine; only for tests that link
-// QtWidgets.
-#if __has_include(<QApplication>)
+// the components.
+#if __has_include("browserview.h")
+#include "browserview.h"
+
 #include <QApplication>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-namespace TestSupport {
-
-// The browser engine refuses to start as root with its sandbox on.
-inline void allowBrowserEngineAsRoot()
-{
-#ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
-}
-
-} // namespace TestSupport
-
-// The engine also wants its OpenGL contexts shared before the application starts.
+// The main() of a widget test that may show the browser engine.
 #define TABLO_BROWSER_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        TestSupport::allowBrowserEngineAsRoot();                                                   \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
+        BrowserView::prepareProcess();                                                             \
         QApplication app(argc, argv);                                                              \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
 
-#endif // __has_include(<QApplication>)
+#endif // __has_include("browserview.h")

@@ -67,7 +67,7 @@ public:
     enum class Load { Succeeded, Failed, TimedOut };
     Q_ENUM(Load)
 
-    static void initMain() { TestSupport::allowBrowserEngineAsRoot(); }
+    static void initMain() { BrowserView::prepareProcess(); }
 
 public slots:
     // Stands in for the desktop's mail program.

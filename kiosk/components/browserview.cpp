@@ -1,5 +1,9 @@
 #include "browserview.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -273,4 +277,13 @@ QUrl BrowserView::urlFromAddress(const QString &address)
         return QUrl(QLatin1String("http://") + text, QUrl::TolerantMode);
     }
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+}
+
+void BrowserView::prepareProcess()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -27,6 +27,10 @@ public:
     void forward();
     QUrl url() const;
 
+    // Call before the application object exists in any program that shows a BrowserView:
+    // the engine wants shared OpenGL contexts, and refuses to start as root with its sandbox.
+    static void prepareProcess();
+
     // Turns an address as the operator wrote it into a URL: a local path (existing or not)
     // becomes a file URL, anything with a scheme stays as it is, a bare host gets http.
     static QUrl urlFromAddress(const QString &address);
