@@ -9,5 +9,7 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
+# Tiles the tests store go with the run, not into the user's cache.
+export XDG_CACHE_HOME="$runtime/cache"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$root/build" --output-on-failure --timeout 600 "$@"

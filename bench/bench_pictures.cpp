@@ -2,10 +2,14 @@
 // at tile size (the JPEG decoder works at a reduced scale), against decoding the same 16
 // files at full size. Both are measured in the same run; the figure is their ratio. The
 // page turned to after its prefetch (decoded in the background while the page before was
-// shown) is set against the page decoded cold.
-#include "picshow.h"
+// shown) is set against the page decoded cold. With the tile store on disk, the page is
+// read from the store, as the first page after a restart is once the store has been filled
+// in the background.
+#include "pictures.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -95,8 +99,12 @@ struct Figures
     qint64 afterPrefetch = 0; // the page turned to once its prefetch is over
     qint64 duringPrefetch = 0; // the page turned to at once, its prefetch just started
     qint64 oneCore = 0; // tile size, one file after the other
-    qint64 full = 0; // full size, one file after the other
+    qint64 full = 0; // full size, one after the other
+    qint64 pageStoring = 0; // the page cold, its tiles written to an empty store
+    qint64 fill = 0; // the whole set stored in the background, store empty at first
+    qint64 pageFromStore = 0; // the page read from the store, nothing kept in memory
     qint64 kibPerFile = 0;
+    qint64 kibPerStoredTile = 0;
     bool ok = false;
 };
 
@@ -114,6 +122,8 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
     }
     f.kibPerFile = bytes / Files / 1024;
 
+    // Decoding alone first: no tile store.
+    Pictures::setTileStoreFolder(QString());
     int good = 0;
     f.page = bestOf([&] {
         Pictures::clearTileCache();
@@ -179,6 +189,52 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
         }
     });
     f.ok = f.ok && good == Files;
+
+    // The tile store.
+    const QString store = dir.filePath(QStringLiteral("store%1").arg(int(detail)));
+    Pictures::setTileStoreFolder(store);
+    auto fillPage = [&] {
+        good = 0;
+        for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
+            good += tile.size() == TileSize;
+    };
+    f.pageStoring = bestOf([&] {
+        QDir(store).removeRecursively();
+        Pictures::clearTileCache();
+        QElapsedTimer timer;
+        timer.start();
+        fillPage();
+        const qint64 elapsed = timer.elapsed();
+        // Its tiles are written in the background afterwards.
+        while (Pictures::isStoringTiles())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return elapsed;
+    });
+    f.ok = f.ok && good == Files;
+    f.fill = bestOf([&] {
+        QDir(store).removeRecursively();
+        QElapsedTimer timer;
+        timer.start();
+        Pictures::storeTilesInBackground(paths, TileSize);
+        while (Pictures::isStoringTiles())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return timer.elapsed();
+    });
+    qint64 stored = 0;
+    for (QDirIterator it(store, QDir::Files); it.hasNext();) {
+        it.next();
+        stored += it.fileInfo().size();
+    }
+    f.kibPerStoredTile = stored / Files / 1024;
+    f.pageFromStore = bestOf([&] {
+        Pictures::clearTileCache();
+        QElapsedTimer timer;
+        timer.start();
+        fillPage();
+        return timer.elapsed();
+    });
+    f.ok = f.ok && good == Files;
+    Pictures::clearTileCache();
     return f;
 }
 
@@ -207,10 +263,9 @@ int main(int argc, char *argv[])
         };
         out << Qt::endl
             << (detail == Detail::Smooth        ? "smooth pictures"
-                : detail == Detail::Typical ? "photo-like pictures"
-                                            : "grainy pictures")
-            << " ("
-            << f.kibPerFile << " KiB a file):" << Qt::endl;
+                    : detail == Detail::Typical ? "photo-like pictures"
+                                                : "grainy pictures")
+            << " (" << f.kibPerFile << " KiB a file):" << Qt::endl;
         out << "  full size, one after the other:     " << f.full << " ms (baseline)" << Qt::endl;
         out << "  page of 16 tiles as the viewer fills it: " << f.page << " ms, " << ratio(f.page)
             << "x faster" << Qt::endl;
@@ -226,6 +281,11 @@ int main(int argc, char *argv[])
             << f.prefetch << " ms in the background)" << Qt::endl;
         out << "  next page turned as its prefetch starts: " << f.duringPrefetch
             << " ms (the page cold: " << f.page << " ms)" << Qt::endl;
+        out << "  page read from the tile store (as after a restart): " << f.pageFromStore
+            << " ms, " << ratio(f.pageFromStore) << "x faster (" << f.kibPerStoredTile
+            << " KiB a stored tile)" << Qt::endl;
+        out << "  the page cold, its tiles written to the store: " << f.pageStoring << " ms; "
+            << "the set stored in the background: " << f.fill << " ms" << Qt::endl;
         if (f.pageAgain > 0)
             out << "  the same page shown again (tiles kept): " << f.pageAgain << " ms, "
                 << ratio(f.pageAgain) << "x faster" << Qt::endl;

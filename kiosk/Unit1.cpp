@@ -756,6 +756,11 @@ void TForm1::RebuildPhotoList()
 {
     PhotoIndex = -1;
     PhotoList = PhotoFiles::build(runtimeSettings().PhotoFolder);
+    // The photo screen's tiles of the new list are made ready in the background, so that
+    // its pages are read instead of decoded, even the first after a start.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        Pictures::storeTilesInBackground(PhotoList, ViewerPaging::tileSize(screen->size()));
 }
 
 void TForm1::startTimer1()

@@ -197,7 +197,7 @@ void TForm5::FormCreate()
 
 QSize TForm5::tileSize() const
 {
-    return QSize(width() / 4 - 16, height() / 4 - 40);
+    return ViewerPaging::tileSize(size());
 }
 
 TPhotoTile *TForm5::tile(int n) const

@@ -3,6 +3,7 @@
 #include "swiperecognizer.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,64 @@ bool noneKept(const QStringList &paths, const QSize &size)
 
 constexpr int PrefetchTimeout = 10000;
 
+// A tile store of the test's own, with nothing kept in memory; the store as it was comes
+// back afterwards, once the background writing into this one is over.
+struct StoreFolder
+{
+    QTemporaryDir dir;
+    const QString previous = Pictures::tileStoreFolder();
+    const qint64 previousLimit = Pictures::tileStoreLimit();
+
+    StoreFolder()
+    {
+        Pictures::clearTileCache();
+        Pictures::setTileStoreFolder(path());
+    }
+    ~StoreFolder()
+    {
+        Pictures::cancelStoringTiles();
+        if (!QTest::qWaitFor([] { return !Pictures::isStoringTiles(); }, PrefetchTimeout))
+            qWarning("The tile store was still being written");
+        Pictures::setTileStoreFolder(previous);
+        Pictures::setTileStoreLimit(previousLimit);
+        Pictures::clearTileCache();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("tiles")); }
+};
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// The scheduling policy of this process's thread of that name; -1 when there is none.
+int schedulingPolicyOf(const QString &threadName)
+{
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        const QString dir = QStringLiteral("/proc/self/task/") + task;
+        if (TestSupport::readBytes(dir + QStringLiteral("/comm")).trimmed() != threadName.toUtf8())
+            continue;
+        // The fields after the name in parentheses; the policy is the 41st field of all.
+        const QByteArray stat = TestSupport::readBytes(dir + QStringLiteral("/stat"));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 38 ? fields.at(38).toInt() : -1;
+    }
+    return -1;
+}
+
 } // namespace
 
 class PhotoTest : public QObject
@@ -170,6 +229,18 @@ private slots:
     void stoppingPrefetch_data();
     void stoppingPrefetch();
     void prefetcherDestroyedWhileRunning();
+
+    // The tile store on disk.
+    void storedTileTakesThePlaceOfDecoding();
+    void storedTileNames();
+    void damagedStoredTileIsReplaced_data();
+    void damagedStoredTileIsReplaced();
+    void unusableStoreStillDecodes_data();
+    void unusableStoreStillDecodes();
+    void backgroundFillingStoresEveryPicture();
+    void fillingTrimsTilesOfPicturesGoneFirst();
+    void fillingRunsAtIdlePriority();
+    void fillerDestroyedWhileRunning();
 
     // The picture view.
     void styleNumbersAndNames();
@@ -556,7 +627,8 @@ void PhotoTest::pageDecodingKeepsTilesUntilFilesChange()
     Pictures::clearTileCache();
     Pictures::setTileCacheLimit(2 * QImage(tile, QImage::Format_RGB32).sizeInBytes());
 
-    const QStringList paths{write("0.bmp", Qt::red), write("1.bmp", Qt::red), write("2.bmp", Qt::red)};
+    const QStringList paths { write("0.bmp", Qt::red), write("1.bmp", Qt::red),
+                              write("2.bmp", Qt::red) };
     QVERIFY(!paths.contains(QString()));
     Pictures::decodeStretchedAll(paths.mid(0, 1), tile);
     Pictures::decodeStretchedAll(paths.mid(1, 2), tile);
@@ -585,10 +657,9 @@ void PhotoTest::prefetchedTilesAreKept_data()
 {
     QTest::addColumn<BmpFolder::Time>("time");
     QTest::addColumn<QColor>("shown");
-    QTest::newRow("rewritten with the old time: the kept tile") << BmpFolder::Time::Kept
-                                                                << QColor(Qt::red);
-    QTest::newRow("changed on disk: decoded afresh") << BmpFolder::Time::Later
-                                                     << QColor(Qt::blue);
+    QTest::newRow("rewritten with the old time: the kept tile")
+        << BmpFolder::Time::Kept << QColor(Qt::red);
+    QTest::newRow("changed on disk: decoded afresh") << BmpFolder::Time::Later << QColor(Qt::blue);
 }
 
 void PhotoTest::prefetchedTilesAreKept()
@@ -627,7 +698,7 @@ void PhotoTest::prefetchOfNothingNew()
     Pictures::decodeStretchedAll(paths, tile);
 
     // Kept already, repeated, empty: nothing for the background to do.
-    Pictures::prefetchStretched(paths + paths + QStringList{ QString() }, tile);
+    Pictures::prefetchStretched(paths + paths + QStringList { QString() }, tile);
     QVERIFY(!Pictures::isPrefetching());
     Pictures::prefetchStretched({}, tile);
     QVERIFY(!Pictures::isPrefetching());
@@ -651,8 +722,7 @@ void PhotoTest::prefetchRenewsChangedFile()
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
     QVERIFY(Pictures::isTileKept(path, tile));
     QVERIFY(folder.rewrite(path, Qt::green, BmpFolder::Time::Kept));
-    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5),
-             QColor(Qt::blue));
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5), QColor(Qt::blue));
     Pictures::clearTileCache();
 }
 
@@ -762,6 +832,268 @@ void PhotoTest::prefetcherDestroyedWhileRunning()
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
     QVERIFY(allKept(paths.mid(0, 2), tile));
     Pictures::clearTileCache();
+}
+
+void PhotoTest::storedTileTakesThePlaceOfDecoding()
+{
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QString path = folder.write("0.bmp", Qt::red);
+    const QImage decoded = Pictures::decodeStretchedAll({ path }, tile).at(0);
+    QCOMPARE(decoded.pixelColor(5, 5), QColor(Qt::red));
+    // Written after the page, in the background.
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    const QString entry = Pictures::storedTilePath(path, tile);
+    QVERIFY(entry.startsWith(store.path() + QLatin1Char('/')));
+    // Lossless: the stored tile is exactly the decoded one.
+    QCOMPARE(QImage(entry), decoded);
+
+    // What the store holds is what a page shows, with nothing kept in memory (as after a
+    // restart): a stored tile of another colour shows that the picture was not decoded.
+    QImage green(tile, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(entry, "PNG"));
+    Pictures::clearTileCache();
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5),
+             QColor(Qt::green));
+    Pictures::prefetchStretched({ path }, QSize(20, 10));
+    Pictures::clearTileCache();
+    Pictures::prefetchStretched({ path }, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5),
+             QColor(Qt::green));
+
+    // The picture changed on disk: its tile has another entry and is decoded afresh.
+    QVERIFY(folder.rewrite(path, Qt::blue, BmpFolder::Time::Later));
+    QVERIFY(Pictures::storedTilePath(path, tile) != entry);
+    Pictures::clearTileCache();
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0).pixelColor(5, 5), QColor(Qt::blue));
+}
+
+void PhotoTest::storedTileNames()
+{
+    StoreFolder store;
+    BmpFolder folder;
+    const QString path = folder.write("0.bmp", Qt::red);
+    const QString entry = Pictures::storedTilePath(path, QSize(20, 10));
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{40}\\.png$"))
+                .match(QFileInfo(entry).fileName())
+                .hasMatch());
+    // The same picture by another way of writing its path is the same entry.
+    QCOMPARE(Pictures::storedTilePath(folder.dir.path() + "/./0.bmp", QSize(20, 10)), entry);
+    QVERIFY(Pictures::storedTilePath(path, QSize(21, 10)) != entry);
+    QVERIFY(Pictures::storedTilePath(folder.write("1.bmp", Qt::red), QSize(20, 10)) != entry);
+    QVERIFY(Pictures::storedTilePath(folder.dir.filePath("missing.bmp"), QSize(20, 10)).isEmpty());
+    QVERIFY(Pictures::storedTilePath(folder.dir.path(), QSize(20, 10)).isEmpty());
+    QVERIFY(Pictures::storedTilePath(path, QSize(0, 10)).isEmpty());
+    Pictures::setTileStoreFolder(QString());
+    QVERIFY(Pictures::storedTilePath(path, QSize(20, 10)).isEmpty());
+}
+
+void PhotoTest::damagedStoredTileIsReplaced_data()
+{
+    const QSize tile(20, 10);
+    QImage other(21, 10, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    QImage green(tile, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QByteArray whole = pngBytes(green);
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("not a picture") << QByteArray("not a picture at all");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut off") << whole.left(whole.size() / 2);
+    QTest::newRow("of another size") << pngBytes(other);
+}
+
+void PhotoTest::damagedStoredTileIsReplaced()
+{
+    QFETCH(QByteArray, stored);
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QString path = folder.write("0.bmp", Qt::red);
+    const QImage decoded = Pictures::decodeStretched(path, tile);
+    const QString entry = Pictures::storedTilePath(path, tile);
+    QVERIFY(QDir().mkpath(store.path()));
+    QVERIFY(TestSupport::writeBytes(entry, stored));
+
+    QCOMPARE(Pictures::decodeStretchedAll({ path }, tile).at(0), decoded);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    QCOMPARE(QImage(entry), decoded);
+}
+
+void PhotoTest::unusableStoreStillDecodes_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a file where the folder would be") << QStringLiteral("blocker");
+    QTest::newRow("below a file") << QStringLiteral("blocker/tiles");
+}
+
+void PhotoTest::unusableStoreStillDecodes()
+{
+    QFETCH(QString, where);
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QString blocker = store.dir.filePath(QStringLiteral("blocker"));
+    QVERIFY(TestSupport::writeBytes(blocker, "x"));
+    Pictures::setTileStoreFolder(store.dir.filePath(where));
+    const QStringList paths = folder.writeAll(3, Qt::red);
+
+    const QList<QImage> page = Pictures::decodeStretchedAll(paths, tile);
+    QCOMPARE(page.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(page.at(i), Pictures::decodeStretched(paths.at(i), tile));
+    Pictures::storeTilesInBackground(paths, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    Pictures::clearTileCache();
+    QCOMPARE(Pictures::decodeStretchedAll(paths, tile), page);
+    QCOMPARE(TestSupport::readBytes(blocker), QByteArray("x"));
+    QCOMPARE(QDir(store.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList { "blocker" });
+}
+
+void PhotoTest::backgroundFillingStoresEveryPicture()
+{
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QStringList paths = folder.writeAll(5, Qt::red);
+    const QString broken = folder.dir.filePath("broken.bmp");
+    QVERIFY(TestSupport::writeBytes(broken, "BM not a picture"));
+    const QString missing = folder.dir.filePath("missing.bmp");
+
+    Pictures::storeTilesInBackground(paths + QStringList { broken, missing }, tile);
+    QVERIFY(Pictures::isStoringTiles());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    for (const QString &path : paths)
+        QCOMPARE(QImage(Pictures::storedTilePath(path, tile)),
+                 Pictures::decodeStretched(path, tile));
+    QVERIFY(!QFileInfo::exists(Pictures::storedTilePath(broken, tile)));
+    QCOMPARE(QDir(store.path()).entryList(QDir::Files).size(), paths.size());
+    // Stored, not kept in memory.
+    QVERIFY(noneKept(paths, tile));
+
+    // A newer request replaces one still running; a request of nothing stops it.
+    const QStringList big = folder.writeAll(12, Qt::red, "b", QSize(800, 600));
+    const QStringList next = folder.writeAll(2, Qt::red, "n");
+    Pictures::storeTilesInBackground(big, tile);
+    Pictures::storeTilesInBackground(next, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    for (const QString &path : next)
+        QVERIFY(QFileInfo::exists(Pictures::storedTilePath(path, tile)));
+    Pictures::storeTilesInBackground(big, QSize(30, 10));
+    QVERIFY(Pictures::isStoringTiles());
+    Pictures::storeTilesInBackground({}, tile);
+    QVERIFY(!Pictures::isStoringTiles());
+}
+
+void PhotoTest::fillingTrimsTilesOfPicturesGoneFirst()
+{
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QStringList paths = folder.writeAll(4, Qt::red);
+    Pictures::storeTilesInBackground(paths, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    qint64 current = 0;
+    for (const QString &path : paths)
+        current += QFileInfo(Pictures::storedTilePath(path, tile)).size();
+
+    // One of the list's tiles written three days ago, the tiles of pictures gone an hour ago
+    // and two days ago, what crashed writings left, and a file not of the store.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString used = Pictures::storedTilePath(paths.at(1), tile);
+    QVERIFY(setModified(used, now.addDays(-3)));
+    const QString dir = store.path() + QLatin1Char('/');
+    const QString hourOld = dir + QString(40, QLatin1Char('a')) + ".png";
+    const QString daysOld = dir + QString(40, QLatin1Char('b')) + ".png";
+    const QString oldLeftover = dir + QString(40, QLatin1Char('c')) + ".png.Ab12Cd";
+    const QString newLeftover = dir + QString(40, QLatin1Char('d')) + ".png.Ef34Gh";
+    const QString foreign = dir + "notes.txt";
+    for (const QString &file : { hourOld, daysOld, oldLeftover, newLeftover, foreign })
+        QVERIFY(TestSupport::writeBytes(file, QByteArray(100, 'x')));
+    QVERIFY(setModified(hourOld, now.addSecs(-3600)));
+    QVERIFY(setModified(daysOld, now.addDays(-2)));
+    QVERIFY(setModified(oldLeftover, now.addSecs(-2 * 3600)));
+    QVERIFY(setModified(foreign, now.addDays(-30)));
+
+    // Room for the list's tiles and a little more, not for one more entry: the oldest tile
+    // stays, being the list's.
+    Pictures::setTileStoreLimit(current + 50);
+    Pictures::storeTilesInBackground(paths, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    for (const QString &path : paths)
+        QVERIFY2(QFileInfo::exists(Pictures::storedTilePath(path, tile)), qPrintable(path));
+    QVERIFY(QFileInfo::exists(used));
+    QVERIFY(!QFileInfo::exists(hourOld));
+    QVERIFY(!QFileInfo::exists(daysOld));
+    QVERIFY(!QFileInfo::exists(oldLeftover));
+    QVERIFY(QFileInfo::exists(newLeftover));
+    QVERIFY(QFileInfo::exists(foreign));
+
+    // A list bigger than the store: stored as far as it fits, and nothing is written again
+    // by the next filling.
+    QVERIFY(QDir(store.path()).removeRecursively());
+    const qint64 entrySize = current / paths.size();
+    Pictures::setTileStoreLimit(2 * entrySize);
+    Pictures::storeTilesInBackground(paths, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    const QList<bool> fitting { true, true, false, false };
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(QFileInfo::exists(Pictures::storedTilePath(paths.at(i), tile)), fitting.at(i));
+    const QString first = Pictures::storedTilePath(paths.at(0), tile);
+    QVERIFY(setModified(first, now.addDays(-1)));
+    Pictures::storeTilesInBackground(paths, tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    QCOMPARE(QFileInfo(first).lastModified(), now.addDays(-1));
+    QCOMPARE(QDir(store.path()).entryList(QDir::Files).size(), 2);
+
+    // With no room at all the store is emptied of its entries, and the pictures are
+    // decoded as ever.
+    Pictures::setTileStoreLimit(0);
+    Pictures::storeTilesInBackground(paths.mid(0, 1), tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    QVERIFY(!QFileInfo::exists(Pictures::storedTilePath(paths.at(0), tile)));
+    QCOMPARE(Pictures::decodeStretchedAll(paths.mid(0, 1), tile).at(0).pixelColor(5, 5),
+             QColor(Qt::red));
+}
+
+void PhotoTest::fillingRunsAtIdlePriority()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The scheduling class is read from /proc");
+#else
+    StoreFolder store;
+    BmpFolder folder;
+    Pictures::storeTilesInBackground(folder.writeAll(2, Qt::red), QSize(20, 10));
+    // SCHED_IDLE: the thread only gets a core nothing else wants.
+    QCOMPARE(schedulingPolicyOf(QStringLiteral("tileStoreFiller")), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+#endif
+}
+
+void PhotoTest::fillerDestroyedWhileRunning()
+{
+    // As at the end of the program: the application object deletes its children.
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(120, 90);
+    const QStringList paths = folder.writeAll(12, Qt::red, "p", QSize(800, 600));
+    Pictures::storeTilesInBackground(paths, tile);
+    QVERIFY(Pictures::isStoringTiles());
+    QObject *filler = qApp->findChild<QObject *>("tileStoreFiller");
+    QVERIFY(filler);
+    delete filler;
+    QVERIFY(!Pictures::isStoringTiles());
+    QCoreApplication::sendPostedEvents();
+
+    // The next request starts afresh.
+    Pictures::storeTilesInBackground(paths.mid(0, 2), tile);
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    for (const QString &path : paths.mid(0, 2))
+        QVERIFY(QFileInfo::exists(Pictures::storedTilePath(path, tile)));
 }
 
 void PhotoTest::styleNumbersAndNames()

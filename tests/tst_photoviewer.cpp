@@ -94,6 +94,7 @@ private slots:
     void pageTurnFindsPrefetchedTiles();
     void prefetchStoppedWithTheViewer_data();
     void prefetchStoppedWithTheViewer();
+    void startUpStoresTheViewersTiles();
 
 private:
     void start();
@@ -134,6 +135,43 @@ void PhotoViewerTest::cleanup()
     Dialogs::setInstance(nullptr);
     Idle::setMillisecondsSource({});
     PhotoRandom::setSource({});
+}
+
+void PhotoViewerTest::startUpStoresTheViewersTiles()
+{
+    const QString previous = Pictures::tileStoreFolder();
+    const QString store = m_dir->filePath(QStringLiteral("tiles"));
+    Pictures::setTileStoreFolder(store);
+    Pictures::clearTileCache();
+    makePhotos(20);
+    start();
+    // The whole folder, at the viewer's tile size, in the background.
+    QVERIFY(Pictures::isStoringTiles());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
+    const QSize tile(304, 216);
+    QCOMPARE(Form1->PhotoList.size(), 20);
+    for (const QString &path : std::as_const(Form1->PhotoList))
+        QVERIFY2(QFileInfo::exists(Pictures::storedTilePath(path, tile)), qPrintable(path));
+
+    // The viewer's first page is read from the store: a stored tile of another colour shows.
+    const QString marked = Form1->PhotoList.at(3);
+    QImage black(tile, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QVERIFY(black.save(Pictures::storedTilePath(marked, tile), "PNG"));
+    Form5->show();
+    QCOMPARE(Form5->tile(1)->size(), tile);
+    const int index = Form5->ViewerPhotoList.indexOf(marked);
+    QVERIFY(index >= 0 && index < TForm5::TileCount);
+    const int n = tileIndices().indexOf(index) + 1;
+    QVERIFY(n >= 1);
+    QCOMPARE(Form5->tile(n)->picture().pixelColor(5, 5), QColor(Qt::black));
+    QVERIFY(Form5->tile(n % TForm5::TileCount + 1)->picture().pixelColor(5, 5)
+            != QColor(Qt::black));
+    Form5->SpeedButton3Click();
+
+    Pictures::cancelPrefetch();
+    Pictures::setTileStoreFolder(previous);
+    Pictures::clearTileCache();
 }
 
 void PhotoViewerTest::start()
@@ -1024,7 +1062,7 @@ void PhotoViewerTest::pageTurnFindsPrefetchedTiles_data()
     QTest::addColumn<bool>("next");
     QTest::addColumn<QList<int>>("shown");
     QTest::newRow("next page") << true << range(16, 31);
-    QTest::newRow("previous page") << false << range(25, 39) + QList<int>{ 0 };
+    QTest::newRow("previous page") << false << range(25, 39) + QList<int> { 0 };
 }
 
 void PhotoViewerTest::pageTurnFindsPrefetchedTiles()

@@ -10,42 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
-// Picture decoding for the photo strip and the photo viewer. Pictures are turned upright
-// by their EXIF orientation, and decoded straight at the size they are shown at: the JPEG
-// decoder then works at a reduced scale instead of decoding the full picture and shrinking it.
-namespace Pictures {
+#include "pictures.h"
 
-// The picture at most bound in size, proportions kept, never enlarged. Null when the file
-// cannot be decoded.
-QImage decodeWithin(const QString &path, const QSize &bound);
-// The picture stretched to exactly size (proportions not kept). Null when it cannot be decoded.
-QImage decodeStretched(const QString &path, const QSize &size);
-// decodeStretched for many files, on all cores; the results in the order of paths. Decoded
-// pictures are kept (up to tileCacheLimit() bytes, least recently used dropped first), so a
-// page shown again, or the next opening of the photo screen, does not decode them again; a
-// file changed on disk is decoded afresh. Pictures to decode stop a running prefetch.
-QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
-qint64 tileCacheLimit();
-void setTileCacheLimit(qint64 bytes);
-// Empties the kept pictures; a running prefetch is stopped and what it still delivers is
-// dropped.
-void clearTileCache();
-
-// Decodes, on a background thread, the pictures of paths at size that are not kept yet, and
-// keeps them as decodeStretchedAll would, so that showing them later finds them at once.
-// Never waits for the background work: a request replaces one that is still queued or
-// running (what that one has decoded so far is still kept). The kept pictures are handed over
-// on the user-interface thread; call it from there, with the application object alive.
-void prefetchStretched(const QStringList &paths, const QSize &size);
-// True from a prefetch request until its pictures are kept (or it was stopped).
-bool isPrefetching();
-// Stops the prefetch: the queued request is dropped, the running one ends after its
-// current file.
-void cancelPrefetch();
-// True when the picture of path at size is kept and still the file's.
-bool isTileKept(const QString &path, const QSize &size);
-
-} // namespace Pictures
 
 // A picture view with numbered animated transitions. A new picture is loaded first and
 // then shown with the selected transition: each frame of transitionStep() per cent,

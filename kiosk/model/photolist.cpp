@@ -123,6 +123,11 @@ void setSource(std::function<int(int)> s)
 
 namespace ViewerPaging {
 
+QSize tileSize(const QSize &window)
+{
+    return QSize(window.width() / 4 - 16, window.height() / 4 - 40);
+}
+
 int wrapNext(int index, int count)
 {
     ++index;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,9 @@ void setSource(std::function<int(int)> source);
 namespace ViewerPaging {
 
 constexpr int TileCount = 16;
+
+// The size of each tile on a viewer window of the given size (the whole screen).
+QSize tileSize(const QSize &window);
 
 // Past the last index comes 0; below 0 comes the last index.
 int wrapNext(int index, int count);
