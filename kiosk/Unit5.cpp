@@ -15,15 +15,36 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
+
+// The tile area's scroll bar: arrow buttons of 15 pixels (the bar is as wide as they are).
+class ScrollBarButtons : public QProxyStyle
+{
+public:
+    explicit ScrollBarButtons(QObject *owner)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return 15;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 QFont pixelFont(int pixels, QFont::Weight weight, bool italic = false)
 {
@@ -126,6 +147,8 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->verticalScrollBar()->setSingleStep(15);
+    ScrollBox1->verticalScrollBar()->setStyle(
+        new ScrollBarButtons(ScrollBox1->verticalScrollBar()));
     auto *tileArea = new QWidget;
     tileArea->setObjectName(QStringLiteral("TileArea"));
     ScrollBox1->setWidget(tileArea);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -640,6 +641,21 @@ void PhotoViewerTest::viewerGeometry()
     QCOMPARE(Form5->SpeedButton3->geometry(), QRect(606, 10, 68, 68));
     QCOMPARE(Form5->SpeedButton1->geometry(), QRect(1160, 10, 80, 68));
     QCOMPARE(Form5->ScrollBox1->geometry(), QRect(0, 83, 1280, 936));
+    {
+        // Arrow buttons of 15 pixels.
+        QScrollBar *bar = Form5->ScrollBox1->verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = 0;
+        option.maximum = 100;
+        option.pageStep = 10;
+        option.rect = QRect(0, 0, bar->sizeHint().width(), 300);
+        for (const auto control : { QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine })
+            QCOMPARE(
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar).size(),
+                QSize(15, 15));
+    }
     const int lefts[] = { 12, 328, 644, 960 };
     const int tops[] = { 12, 243, 474, 705 };
     for (int n = 1; n <= 16; ++n) {
