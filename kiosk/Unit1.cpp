@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -228,6 +229,11 @@ void TForm1::createControls()
     Timer4 = timer("Timer4", 3600000, &TForm1::Timer4Timer);
     Timer8 = timer("Timer8", 1000, &TForm1::Timer8Timer);
     Timer9 = timer("Timer9", 1800000, &TForm1::Timer9Timer);
+    PhotoStoreTimer = timer("PhotoStoreTimer", 3000, &TForm1::PhotoStoreTimerTimer);
+    PhotoStoreTimer->setSingleShot(true);
+    PhotoFolderWatcher = new QFileSystemWatcher(this);
+    connect(PhotoFolderWatcher, &QFileSystemWatcher::directoryChanged, PhotoStoreTimer,
+            qOverload<>(&QTimer::start));
 }
 
 void TForm1::FormCreate()
@@ -755,12 +761,30 @@ void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 void TForm1::RebuildPhotoList()
 {
     PhotoIndex = -1;
-    PhotoList = PhotoFiles::build(runtimeSettings().PhotoFolder);
+    const QString folder = runtimeSettings().PhotoFolder;
+    PhotoList = PhotoFiles::build(folder);
     // The photo screen's tiles of the new list are made ready in the background, so that
     // its pages are read instead of decoded, even the first after a start.
+    storePhotoTiles(PhotoList);
+    const QStringList watched = PhotoFolderWatcher->directories();
+    if (watched != QStringList{ folder }) {
+        if (!watched.isEmpty())
+            PhotoFolderWatcher->removePaths(watched);
+        if (QFileInfo(folder).isDir())
+            PhotoFolderWatcher->addPath(folder);
+    }
+}
+
+void TForm1::PhotoStoreTimerTimer()
+{
+    storePhotoTiles(PhotoFiles::build(runtimeSettings().PhotoFolder));
+}
+
+void TForm1::storePhotoTiles(const QStringList &paths)
+{
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen)
-        Pictures::storeTilesInBackground(PhotoList, ViewerPaging::tileSize(screen->size()));
+        Pictures::storeTilesInBackground(paths, ViewerPaging::tileSize(screen->size()));
 }
 
 void TForm1::startTimer1()

@@ -14,6 +14,7 @@
 
 class BrowserView;
 class IniStore;
+class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -63,6 +64,10 @@ public:
     QTimer *Timer4 = nullptr; // weather reload
     QTimer *Timer8 = nullptr; // idle return from the site view
     QTimer *Timer9 = nullptr; // settings re-read
+    // Pictures copied into the photo folder get their photo-screen tiles stored once the
+    // copying has been quiet for a while; the strip's list is left as it is.
+    QFileSystemWatcher *PhotoFolderWatcher = nullptr;
+    QTimer *PhotoStoreTimer = nullptr;
 
     // Kept for the whole run.
     std::unique_ptr<IniStore> LocatorIni;
@@ -93,6 +98,7 @@ public:
     void Timer8Timer();
     void Timer9Timer();
     void RebuildPhotoList();
+    void PhotoStoreTimerTimer();
     void PicShow1DblClick();
     void FormGesture(SwipeRecognizer::Direction direction);
     // One-finger swipes on the window and on Panel2.
@@ -113,6 +119,8 @@ public:
 
     // Colours and fonts that follow the theme and the settings.
     void applyThemeColors();
+    // Hands the pictures to the tile store's background filling at the photo screen's tile size.
+    void storePhotoTiles(const QStringList &paths);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -37,6 +37,27 @@ void writePicture(const QString &path, int number, const QSize &size = QSize(64,
 
 using Swipe = SwipeRecognizer::Direction;
 
+// A tile store of the test's own, with nothing kept in memory; the store as it was comes back
+// afterwards.
+struct StoreFolder
+{
+    const QString previous = Pictures::tileStoreFolder();
+    explicit StoreFolder(const QString &folder)
+    {
+        Pictures::setTileStoreFolder(folder);
+        Pictures::clearTileCache();
+    }
+    ~StoreFolder()
+    {
+        Pictures::cancelPrefetch();
+        Pictures::cancelStoringTiles();
+        if (!QTest::qWaitFor([] { return !Pictures::isStoringTiles(); }, 10000))
+            qWarning("The tile store was still being written");
+        Pictures::setTileStoreFolder(previous);
+        Pictures::clearTileCache();
+    }
+};
+
 } // namespace
 
 class PhotoViewerTest : public QObject
@@ -96,6 +117,7 @@ private slots:
     void prefetchStoppedWithTheViewer_data();
     void prefetchStoppedWithTheViewer();
     void startUpStoresTheViewersTiles();
+    void picturesCopiedInAreStored();
 
 private:
     void start();
@@ -140,10 +162,7 @@ void PhotoViewerTest::cleanup()
 
 void PhotoViewerTest::startUpStoresTheViewersTiles()
 {
-    const QString previous = Pictures::tileStoreFolder();
-    const QString store = m_dir->filePath(QStringLiteral("tiles"));
-    Pictures::setTileStoreFolder(store);
-    Pictures::clearTileCache();
+    StoreFolder store(m_dir->filePath(QStringLiteral("tiles")));
     makePhotos(20);
     start();
     // The whole folder, at the viewer's tile size, in the background.
@@ -169,10 +188,38 @@ void PhotoViewerTest::startUpStoresTheViewersTiles()
     QVERIFY(Form5->tile(n % TForm5::TileCount + 1)->picture().pixelColor(5, 5)
             != QColor(Qt::black));
     Form5->SpeedButton3Click();
+}
 
-    Pictures::cancelPrefetch();
-    Pictures::setTileStoreFolder(previous);
-    Pictures::clearTileCache();
+void PhotoViewerTest::picturesCopiedInAreStored()
+{
+    StoreFolder store(m_dir->filePath(QStringLiteral("tiles")));
+    const QSize tile(304, 216);
+    makePhotos(3);
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
+    QCOMPARE(Form1->PhotoFolderWatcher->directories(), QStringList { m_photo });
+
+    // Once the copying has been quiet, the new pictures are stored; the strip's list stays.
+    const QString added = photo(QStringLiteral("new.png"));
+    writePicture(added, 7);
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->PhotoStoreTimer->isActive(), 10000);
+    QVERIFY(Form1->PhotoStoreTimer->isSingleShot());
+    QVERIFY(!QFileInfo::exists(Pictures::storedTilePath(added, tile)));
+    Form1->PhotoStoreTimer->stop();
+    Form1->PhotoStoreTimerTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
+    QVERIFY(QFileInfo::exists(Pictures::storedTilePath(added, tile)));
+    QCOMPARE(Form1->PhotoList.size(), 3);
+
+    // The watch follows the photo folder the settings name; a missing one is not watched.
+    const QString other = m_dir->filePath(QStringLiteral("other/"));
+    QVERIFY(QDir().mkpath(other));
+    runtimeSettings().PhotoFolder = other;
+    Form1->RebuildPhotoList();
+    QCOMPARE(Form1->PhotoFolderWatcher->directories(), QStringList { other });
+    runtimeSettings().PhotoFolder = m_dir->filePath(QStringLiteral("missing/"));
+    Form1->RebuildPhotoList();
+    QVERIFY(Form1->PhotoFolderWatcher->directories().isEmpty());
 }
 
 void PhotoViewerTest::start()
