@@ -119,6 +119,10 @@ QByteArray readFileBytes(const QString &path, bool *ok = nullptr)
         *ok = false;
     if (path.isEmpty())
         return {};
+    // Only a plain file is opened: a named pipe or a device in the file's place would keep
+    // the opening waiting for ever.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return {};
@@ -244,6 +248,12 @@ QString IniStore::path() const
     return d->path;
 }
 
+bool IniStore::isReadable() const
+{
+    d->refresh();
+    return !d->unreadable;
+}
+
 const IniDocument &IniStore::document() const
 {
     d->refresh();
@@ -352,10 +362,21 @@ QStringList IniReader::keys(const QString &section) const
     return document().keys(section);
 }
 
-IniSnapshot::IniSnapshot(const QString &path)
-    : m_path(path)
-    , m_doc(std::make_unique<IniDocument>(IniDocument::fromBytes(readFileBytes(path))))
-{ }
+IniSnapshot::IniSnapshot(const QString &path) : m_path(path)
+{
+    bool ok = false;
+    const QByteArray bytes = readFileBytes(path, &ok);
+    const QFileInfo info(path);
+    // A missing file and a folder in its place hold no keys; anything else that could not
+    // be read hides them.
+    m_readable = ok || !info.exists() || info.isDir();
+    m_doc = std::make_unique<IniDocument>(IniDocument::fromBytes(bytes));
+}
+
+bool IniSnapshot::isReadable() const
+{
+    return m_readable;
+}
 
 IniSnapshot::~IniSnapshot() = default;
 

@@ -26,6 +26,9 @@ public:
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // False when the file is there but its content could not be read, or is far larger than
+    // a settings file: it then reads as empty, though its keys are unknown rather than missing.
+    virtual bool isReadable() const = 0;
 
 protected:
     // The file's content as the reads should see it.
@@ -49,6 +52,7 @@ public:
     IniStore &operator=(const IniStore &) = delete;
 
     QString path() const override;
+    bool isReadable() const override;
 
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
@@ -79,6 +83,7 @@ public:
     IniSnapshot &operator=(const IniSnapshot &) = delete;
 
     QString path() const override;
+    bool isReadable() const override;
 
 protected:
     const IniDocument &document() const override;
@@ -86,4 +91,5 @@ protected:
 private:
     QString m_path;
     std::unique_ptr<IniDocument> m_doc;
+    bool m_readable = true;
 };

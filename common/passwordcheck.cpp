@@ -86,6 +86,10 @@ bool PasswordCheck::matches(const QString &entered, const QString &stored)
 
 QString PasswordCheck::storedPassword(const IniStore &locator)
 {
+    // A locator that is there but cannot be read hides the password; falling back to the
+    // well-known initial password would let anyone out. A bare hash prefix matches nothing.
+    if (!locator.isReadable())
+        return QString::fromLatin1(crypto_pwhash_argon2id_STRPREFIX);
     return locator.readString(PasswordSection, PasswordKey,
                               QString::fromUtf8(InstallationSettings::InitialPassword));
 }

@@ -19,7 +19,8 @@ QString hash(const QString &password);
 bool matches(const QString &entered, const QString &stored);
 
 // The stored value of the locator's password key, or the installation's initial password
-// (plain) when the key is missing.
+// (plain) when the key is missing. A locator that is there but cannot be read gives a hashed
+// form that no password matches.
 QString storedPassword(const IniStore &locator);
 
 // Writes the password to the locator in hashed form.

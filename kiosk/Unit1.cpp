@@ -559,10 +559,13 @@ void TForm1::Timer9Timer()
         return;
     }
 
-    // 3, 4
+    // 3, 4. A file that is there but cannot be read counts as missing: its keys are unknown.
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
+    if (!RereadSettings::readMainSettings(*MainSettingsIni, s)) {
+        setTimerInterval(Timer9, 300000);
+        return;
+    }
     Timer1->stop();
-    RereadSettings::readMainSettings(*MainSettingsIni, s);
 
     // 5: switched off, the panel keeps its content until the hourly reload.
     if (s.WeatherEnabled)

@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -58,6 +61,41 @@ protected:
     }
 };
 
+// A web site on 127.0.0.1 that answers every request with the same page.
+class PageServer : public QObject
+{
+public:
+    QByteArray page;
+
+    PageServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_pending[socket] += socket->readAll();
+                    if (!m_pending[socket].contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                  "Content-Length: "
+                                  + QByteArray::number(page.size())
+                                  + "\r\nConnection: close\r\n\r\n" + page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/page.html").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
 } // namespace
 
 class TestBrowserView : public QObject
@@ -102,6 +140,10 @@ private slots:
     void badAddressFailsCleanly_data();
     void badAddressFailsCleanly();
     void destroysPageBeforeProfile();
+    void webPageCannotOpenLocalFiles_data();
+    void webPageCannotOpenLocalFiles();
+    void localFoldersStayWithinTheSite_data();
+    void localFoldersStayWithinTheSite();
 
 private:
     Load load(const QString &address);
@@ -559,6 +601,138 @@ void TestBrowserView::destroysPageBeforeProfile()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first(), QVariant(true));
     delete browser;
+}
+
+void TestBrowserView::webPageCannotOpenLocalFiles_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("action");
+
+    // A page from the web (the site, or one it links to) must not show the kiosk's own
+    // files: the settings with the password, the file system through folder listings.
+    QTest::newRow("folder by a link") << "folder" << "link";
+    QTest::newRow("folder by a target=_blank link") << "folder" << "blank";
+    QTest::newRow("folder by window.open") << "folder" << "open";
+    QTest::newRow("PDF by a link") << "pdf" << "link";
+    QTest::newRow("PDF by a target=_blank link") << "pdf" << "blank";
+    QTest::newRow("PDF by window.open") << "pdf" << "open";
+}
+
+void TestBrowserView::webPageCannotOpenLocalFiles()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, action);
+
+    const QUrl local = target == "pdf" ? QUrl::fromLocalFile(m_pdf)
+                                       : QUrl::fromLocalFile(m_temp.path() + QLatin1Char('/'));
+    PageServer server;
+    QVERIFY(server.listen());
+    server.page = "<!DOCTYPE html><html><head><title>Web page</title></head><body>"
+                  "<a id='link' href='" + local.toEncoded() + "'>link</a>"
+                  "<a id='blank' target='_blank' href='" + local.toEncoded() + "'>blank</a>"
+                  "</body></html>";
+    QCOMPARE(load(server.address()), Load::Succeeded);
+    QCOMPARE(m_browser->url().scheme(), QStringLiteral("http"));
+
+    // Every load the page starts, even one overtaken before it shows anything.
+    QList<QUrl> started;
+    // The connection ends with the test, however it ends.
+    QObject context;
+    connect(page(), &QWebEnginePage::loadingChanged, &context,
+            [&started](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    started << info.url();
+            });
+    if (action == "open")
+        page()->runJavaScript(QStringLiteral("window.open('%1')").arg(local.toString()));
+    else
+        page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(action));
+    // The page answers after it has handed its request over; a navigation it starts then
+    // comes after whatever the request led to.
+    QCOMPARE(evaluate("1"), QVariant(1));
+    page()->runJavaScript("location.href = 'second.html'");
+    const QUrl second = QUrl(server.address()).resolved(QUrl("second.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->url(), second, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->isLoading(), 5000);
+
+    QVERIFY(started.contains(second));
+    for (const QUrl &url : std::as_const(started))
+        QVERIFY2(!url.isLocalFile(), qPrintable(url.toString()));
+}
+
+void TestBrowserView::localFoldersStayWithinTheSite_data()
+{
+    QTest::addColumn<QString>("address"); // relative to the site's folder
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("folder"); // the folder the script asks for, relative too
+    QTest::addColumn<bool>("shown");
+
+    const QString link = "const a = document.createElement('a'); a.href = '%1';"
+                         " document.body.append(a); a.click();";
+    const QString blank = "const a = document.createElement('a'); a.href = '%1';"
+                          " a.target = '_blank'; document.body.append(a); a.click();";
+    // A folder listing leads up to the whole file system: the kiosk's own settings with
+    // the password, every other file the account can read.
+    QTest::newRow("link to the folder above the site") << "index.html" << link << ".." << false;
+    QTest::newRow("target=_blank link to the folder above the site")
+        << "index.html" << blank << ".." << false;
+    QTest::newRow("window.open of the folder above the site")
+        << "index.html" << "window.open('%1')" << ".." << false;
+    QTest::newRow("link to the root folder") << "index.html" << link << "/" << false;
+    QTest::newRow("parent link of the site folder's listing")
+        << "." << "document.getElementById('parentDirLink').click()" << ".." << false;
+    QTest::newRow("parent link of a listing named without its slash")
+        << "docs" << "document.getElementById('parentDirLink').click()" << "." << false;
+    // What the operator put in the site's folder stays reachable.
+    QTest::newRow("link to a folder inside the site") << "index.html" << link << "docs" << true;
+    QTest::newRow("listing of a folder inside the site") << "." << link << "docs" << true;
+}
+
+void TestBrowserView::localFoldersStayWithinTheSite()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, script);
+    QFETCH(QString, folder);
+    QFETCH(bool, shown);
+
+    const QDir site(m_temp.filePath("site"));
+    QVERIFY(site.mkpath("docs"));
+    auto write = [](const QString &path, const QByteArray &html) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(html) == html.size();
+    };
+    QVERIFY(write(site.filePath("index.html"),
+                  "<!DOCTYPE html><html><head><title>Site</title></head><body></body></html>"));
+    QVERIFY(write(site.filePath("next.html"),
+                  "<!DOCTYPE html><html><head><title>Next</title></head><body></body></html>"));
+    QVERIFY(write(site.filePath("docs/notice.html"), "<p>notice</p>"));
+
+    QCOMPARE(load(QDir::cleanPath(site.filePath(address))), Load::Succeeded);
+    QString folderPath = QDir::cleanPath(site.absoluteFilePath(folder));
+    if (!folderPath.endsWith(QLatin1Char('/')))
+        folderPath += QLatin1Char('/');
+    const QUrl target = QUrl::fromLocalFile(folderPath);
+    const QUrl next = QUrl::fromLocalFile(site.filePath("next.html"));
+
+    QList<QUrl> shownUrls;
+    // The connection ends with the test, however it ends.
+    QObject context;
+    connect(page(), &QWebEnginePage::loadingChanged, &context,
+            [&shownUrls](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    shownUrls << info.url();
+            });
+    page()->runJavaScript(script.contains("%1") ? script.arg(target.toString()) : script);
+    QCOMPARE(evaluate("1"), QVariant(1));
+    if (shown) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownUrls.contains(target), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page()->title().contains(folderPath), 5000);
+    } else {
+        // A later navigation of the page's own comes after whatever the request led to.
+        page()->runJavaScript(QStringLiteral("location.href = '%1'").arg(next.toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownUrls.contains(next), 5000);
+        QVERIFY2(!shownUrls.contains(target), qPrintable(target.toString()));
+    }
 }
 
 QTEST_MAIN(TestBrowserView)

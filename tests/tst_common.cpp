@@ -17,12 +17,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -69,6 +75,46 @@ bool waitUntilSettled(const QString &path)
 }
 
 } // namespace
+
+#ifdef Q_OS_LINUX
+// Frees a reader stuck opening a named pipe (by opening its other end) once two seconds have
+// passed, so that a test of it fails instead of hanging.
+class PipeGuard
+{
+public:
+    explicit PipeGuard(const QString &path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+              std::unique_lock lock(m_mutex);
+              while (!m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_done; })) {
+                  m_freed = true;
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0)
+                      ::close(fd);
+              }
+          })
+    { }
+    ~PipeGuard() { release(); }
+    // Ends the guard; true when it had to free a reader.
+    bool release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_freed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_freed = false;
+    std::thread m_thread;
+};
+#endif
 
 class TestIniStore : public QObject
 {
@@ -120,6 +166,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void unreadableFileKeptWhole();
     void hugeFileIsNotLoaded();
+    void readability_data();
+    void readability();
     void garbageFile_data();
     void garbageFile();
     void killedWriterLeavesWholeFile();
@@ -1237,6 +1285,59 @@ void TestIniStore::hugeFileIsNotLoaded()
 #endif
 }
 
+void TestIniStore::readability_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable");
+    // Missing, empty or a folder: no keys. Too large to load: keys unknown.
+    QTest::newRow("settings file") << "file" << true;
+    QTest::newRow("empty file") << "empty" << true;
+    QTest::newRow("missing file") << "missing" << true;
+    QTest::newRow("folder in its place") << "folder" << true;
+    QTest::newRow("far too large for a settings file") << "huge" << false;
+#ifdef Q_OS_LINUX
+    QTest::newRow("named pipe in its place") << "pipe" << false;
+#endif
+}
+
+void TestIniStore::readability()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    const QString path = m_dir.filePath("readability-" + kind + ".ini");
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind != "missing" && kind != "pipe")
+        QVERIFY(writeBytes(path, kind == "empty" ? QByteArray() : QByteArray("[a]\r\nk=1\r\n")));
+    if (kind == "huge")
+        QVERIFY(QFile(path).resize(qint64(100) << 20)); // sparse: no disk space used
+#ifdef Q_OS_LINUX
+    std::optional<PipeGuard> guard;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        guard.emplace(path);
+    }
+#endif
+
+    IniStore store(path);
+    QCOMPARE(store.isReadable(), readable);
+    QCOMPARE(IniSnapshot(path).isReadable(), readable);
+    QCOMPARE(store.readString("a", "k", Default), kind == "file" ? "1" : Default);
+#ifdef Q_OS_LINUX
+    if (guard) {
+        // Never opened: opening a pipe waits for a writer that does not come.
+        QVERIFY(!guard->release());
+        QVERIFY(!store.writeString("a", "k", "2"));
+    }
+#endif
+    if (kind == "huge") {
+        // Back to a settings file's size: the same store reads it again.
+        QVERIFY(QFile(path).resize(10));
+        QVERIFY(store.isReadable());
+        QCOMPARE(store.readString("a", "k", Default), "1");
+    }
+}
+
 void TestIniStore::garbageFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -1350,6 +1451,8 @@ private slots:
     void hashIsSalted();
     void storedPassword_data();
     void storedPassword();
+    void unreadableLocatorOpensNothing_data();
+    void unreadableLocatorOpensNothing();
     void storePassword();
 
 private:
@@ -1490,6 +1593,67 @@ void TestPasswordCheck::storedPassword()
         QVERIFY(PasswordCheck::matches(InitialPassword, stored));
         QVERIFY(!PasswordCheck::matches(" " + InitialPassword, stored));
     }
+}
+
+void TestPasswordCheck::unreadableLocatorOpensNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    // filesetting.ini copied in by root with mode 600, or something far too large in its
+    // place: the password in it is unknown, not missing, and the well-known initial password
+    // must not let a visitor out.
+    QTest::newRow("no read permission") << "permission";
+    QTest::newRow("far too large for a settings file") << "huge";
+}
+
+void TestPasswordCheck::unreadableLocatorOpensNothing()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, kind);
+    const QString dir = m_dir.filePath("locator-" + kind);
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + "/filesetting.ini";
+    QVERIFY(writeBytes(
+        path, cp1251("[passwd]\r\npasswd=" + m_hashCyrillic + "\r\n[ini]\r\nfile=1\r\n")));
+    const bool asNobody = kind == "permission" && geteuid() == 0;
+    if (kind == "huge")
+        QVERIFY(QFile(path).resize(qint64(100) << 20)); // sparse: no disk space used
+    if (kind == "permission") {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        // Root reads every file: the check then runs in a child as an ordinary user.
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), open));
+        QVERIFY(QFile::setPermissions(dir, open));
+        if (asNobody)
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        const IniStore locator(path);
+        const QString stored = PasswordCheck::storedPassword(locator);
+        int failures = 0;
+        for (const QString &entered : { InitialPassword, QString(), QStringLiteral("******") }) {
+            if (PasswordCheck::matches(entered, stored))
+                failures |= 1;
+        }
+        if (!stored.isEmpty() && PasswordCheck::matches(stored, stored))
+            failures |= 2;
+        _exit(failures);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the checking process died");
+    // 1: the initial password, an empty or the dialog's first entry opened the kiosk, 2: the
+    // stored form itself opened it, 100: no ordinary user.
+    QCOMPARE(WEXITSTATUS(status), 0);
+#else
+    QSKIP("needs fork() and file permissions");
+#endif
 }
 
 void TestPasswordCheck::storePassword()

@@ -3,6 +3,7 @@
 #include "installationsettings.h"
 #include "mainlayout.h"
 #include "platform.h"
+#include "rereadsettings.h"
 #include "runtimesettings.h"
 #include "startupsettings.h"
 #include "testsupport.h"
@@ -12,6 +13,11 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace StartupSettings;
 using namespace TestSupport;
@@ -30,6 +36,8 @@ private slots:
     void locatorKeepsPathWhenMarked_data();
     void locatorKeepsPathWhenMarked();
     void locatorPassword();
+    void locatorEmptyPath_data();
+    void locatorEmptyPath();
 
     void mainSettingsDefaults();
     void mainSettingsValues();
@@ -42,6 +50,9 @@ private slots:
     void mainDefaultsKeepOtherKeys();
     void scheduleDefaults();
     void defaultsInUnwritableFolder();
+
+    void rereadUnreadableFileKeepsSettings_data();
+    void rereadUnreadableFileKeepsSettings();
 
     void scrollingText_data();
     void scrollingText();
@@ -160,6 +171,31 @@ void ModelTest::locatorPassword()
     RuntimeSettings state;
     readLocator(locator, state);
     QCOMPARE(state.AccessPassword, "Secret1");
+}
+
+void ModelTest::locatorEmptyPath_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("nothing after the equals sign") << QByteArray("");
+    QTest::newRow("blanks only") << QByteArray("   ");
+    QTest::newRow("empty quotes") << QByteArray("\"\"");
+}
+
+void ModelTest::locatorEmptyPath()
+{
+    // A path emptied by hand names no file: the settings would be looked for nowhere, the
+    // re-read would never find them, and the schedule would go to the root folder.
+    QFETCH(QByteArray, value);
+    QVERIFY(writeBytes(path(LocatorFileName),
+                       "[file]\r\nfiledir=" + value + "\r\n[ini]\r\nfile=1\r\n"));
+    const QString expected = m_dir->path() + QDir::separator() + MainFileName;
+
+    IniStore locator(path(LocatorFileName));
+    RuntimeSettings state;
+    readLocator(locator, state);
+    QCOMPARE(state.SettingsFilePath, expected);
+    QCOMPARE(settingsFolder(state), QDir::toNativeSeparators(m_dir->path()));
+    QCOMPARE(RereadSettings::settingsFilePath(locator), expected);
 }
 
 void ModelTest::mainSettingsDefaults()
@@ -347,6 +383,94 @@ void ModelTest::defaultsInUnwritableFolder()
     RuntimeSettings state;
     readMainSettings(main, state);
     QCOMPARE(state.SiteButtonCaption, "САЙТ");
+}
+
+void ModelTest::rereadUnreadableFileKeepsSettings_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    // A file copied in by root with mode 600, a share that answers with errors: the keys are
+    // unknown, not missing, and the re-read defaults (theme "Light", folder "/photo/", 8 pt)
+    // must not replace what the screen shows.
+    QTest::newRow("no read permission") << "permission" << false;
+    QTest::newRow("far too large for a settings file") << "huge" << false;
+    // A readable file without keys is a file without keys: the re-read defaults apply.
+    QTest::newRow("empty file") << "empty" << true;
+}
+
+void ModelTest::rereadUnreadableFileKeepsSettings()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    const QString file = path(MainFileName);
+    QVERIFY(writeBytes(file, kind == "empty" ? QByteArray()
+                                             : cp1251("[style]\r\nstyletest=Carbon\r\n")));
+    // Root reads every file: the re-read then runs in a child as an ordinary user.
+    constexpr uid_t Nobody = 65534;
+    const bool asNobody = kind == "permission" && geteuid() == 0;
+    if (kind == "huge")
+        QVERIFY(QFile(file).resize(qint64(100) << 20)); // sparse: no disk space used
+    if (kind == "permission") {
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner
+                                          | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ExeOther));
+        if (asNobody)
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+    }
+
+    RuntimeSettings before;
+    before.SettingsFilePath = file;
+    before.SlideInterval = 7000;
+    before.RereadInterval = 120000;
+    before.IdleTimeout = 45;
+    before.PhotoFolder = "/srv/kiosk/photo/";
+    before.VideoFolder = "/srv/kiosk/video/";
+    before.ScrollingTextFile = "/srv/kiosk/text.txt";
+    before.ScrollingTextSpeed = "3";
+    before.SiteAddress = "https://college.example/";
+    before.ButtonFontName = "Arial";
+    before.ButtonFontSize = "14";
+    before.SiteButtonFontSize = "24";
+    before.ButtonFontStyles = "[fsBold]";
+    before.StyleName = "Carbon";
+    before.CityCode = "26063";
+    before.SiteButtonCaption = "Наш колледж";
+    before.WeatherEnabled = false;
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (asNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(100);
+        RuntimeSettings s = before;
+        const bool done = RereadSettings::readMainSettings(IniStore(file), s);
+        const bool kept = s.SlideInterval == before.SlideInterval
+            && s.RereadInterval == before.RereadInterval && s.IdleTimeout == before.IdleTimeout
+            && s.PhotoFolder == before.PhotoFolder && s.VideoFolder == before.VideoFolder
+            && s.ScrollingTextFile == before.ScrollingTextFile
+            && s.ScrollingTextSpeed == before.ScrollingTextSpeed
+            && s.SiteAddress == before.SiteAddress && s.ButtonFontName == before.ButtonFontName
+            && s.ButtonFontSize == before.ButtonFontSize
+            && s.SiteButtonFontSize == before.SiteButtonFontSize
+            && s.ButtonFontStyles == before.ButtonFontStyles && s.StyleName == before.StyleName
+            && s.CityCode == before.CityCode && s.SiteButtonCaption == before.SiteButtonCaption
+            && s.WeatherEnabled == before.WeatherEnabled;
+        const bool defaults = s.StyleName == "Light" && s.ButtonFontSize == "8"
+            && s.PhotoFolder == QDir::separator() + QStringLiteral("photo") + QDir::separator();
+        _exit((done == read ? 0 : 1) | (read ? (defaults ? 0 : 2) : (kept ? 0 : 4)));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the re-reading process died");
+    // 1: wrong answer whether the file was read, 2: readable file without the re-read
+    // defaults, 4: unreadable file changed the settings, 100: no ordinary user.
+    QCOMPARE(WEXITSTATUS(status), 0);
+#else
+    QSKIP("needs fork() and file permissions");
+#endif
 }
 
 void ModelTest::scrollingText_data()

@@ -15,6 +15,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 void touch(const QString &path)
@@ -217,6 +229,8 @@ private slots:
     void decodeStretchedIsExactSize();
     void undecodableGivesNull_data();
     void undecodableGivesNull();
+    void namedPipeIsNotOpened_data();
+    void namedPipeIsNotOpened();
     void exifOrientationIsUpright();
     void pageDecodingKeepsOrder();
     void pageDecodingKeepsTilesUntilFilesChange();
@@ -557,6 +571,85 @@ void PhotoTest::undecodableGivesNull()
     QVERIFY(Pictures::decodeStretched(path, QSize(100, 100)).isNull());
     PicShow view;
     QVERIFY(!view.loadFromFile(path, QSize(100, 100)));
+}
+
+enum class Decoding { Within, Stretched, Page, Prefetch };
+
+void PhotoTest::namedPipeIsNotOpened_data()
+{
+    QTest::addColumn<Decoding>("decoding");
+    QTest::newRow("strip and enlarged view") << Decoding::Within;
+    QTest::newRow("one tile") << Decoding::Stretched;
+    QTest::newRow("page of tiles") << Decoding::Page;
+    QTest::newRow("prefetch") << Decoding::Prefetch;
+}
+
+// A named pipe called like a picture: opened for reading, it waits for a writer that never
+// comes, and the decoding with it.
+void PhotoTest::namedPipeIsNotOpened()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes of this kind are Unix's");
+#else
+    QFETCH(Decoding, decoding);
+    StoreFolder store;
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.jpg");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString good = dir.filePath("good.png");
+    QVERIFY(halves(QSize(40, 30)).save(good));
+    const QSize size(20, 10);
+
+    // A decoder stuck on the pipe is let go after two seconds, so that the test can end.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<bool> released { false };
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(2), [&] { return done; }))
+            return;
+        while (!finished.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; })) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                ::close(fd);
+            }
+        }
+    });
+    QList<QImage> decoded;
+    bool prefetchEnded = true;
+    switch (decoding) {
+    case Decoding::Within:
+        decoded = { Pictures::decodeWithin(pipe, size) };
+        break;
+    case Decoding::Stretched:
+        decoded = { Pictures::decodeStretched(pipe, size) };
+        break;
+    case Decoding::Page:
+        decoded = Pictures::decodeStretchedAll({ pipe, good }, size);
+        break;
+    case Decoding::Prefetch:
+        Pictures::prefetchStretched({ pipe, good }, size);
+        prefetchEnded = QTest::qWaitFor([] { return !Pictures::isPrefetching(); }, PrefetchTimeout);
+        break;
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    release.join();
+    QVERIFY2(!released, "the pipe was opened for reading");
+    QVERIFY(prefetchEnded);
+    if (decoding == Decoding::Prefetch) {
+        QVERIFY(Pictures::isTileKept(good, size));
+    } else {
+        QVERIFY(decoded.value(0).isNull());
+        if (decoding == Decoding::Page)
+            QCOMPARE(decoded.value(1).size(), size);
+    }
+#endif
 }
 
 void PhotoTest::exifOrientationIsUpright()

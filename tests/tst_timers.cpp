@@ -57,6 +57,7 @@ private slots:
     void rereadAppliesSettings();
     void rereadFontSizes();
     void rereadMissingScrollingText();
+    void rereadRetriesWhileMainFileMissing_data();
     void rereadRetriesWhileMainFileMissing();
     void rereadFollowsLocator();
     void rereadIntervalZeroStopsTimer();
@@ -311,17 +312,31 @@ void TimersTest::rereadMissingScrollingText()
     QCOMPARE(form->ScrollingLine->text(), "Нет доступа до файла бегущей строки");
 }
 
+void TimersTest::rereadRetriesWhileMainFileMissing_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("the share is gone") << true;
+    // Its keys are unknown: the re-read's own defaults must not replace the settings.
+    QTest::newRow("the file cannot be read") << false;
+}
+
 void TimersTest::rereadRetriesWhileMainFileMissing()
 {
+    QFETCH(bool, gone);
     QDir().mkpath(path("share"));
     const QString shared = path("share/vitrina.ini");
     writeFile(path("filesetting.ini"), "[file]\nfiledir=" + shared.toUtf8() + "\n[ini]\nfile=1\n");
-    writeFile(shared, "[ini]\nfile=1\n[Name]\nButtonSite=Было\n[time]\npage=30\nreadsetting=10\n");
+    const QByteArray original =
+            "[ini]\nfile=1\n[Name]\nButtonSite=Было\n[time]\npage=30\nreadsetting=10\n";
+    writeFile(shared, original);
     auto form = std::make_unique<TForm1>();
     QCOMPARE(form->SpeedButton10->text(), "Было  ");
 
-    // The share is gone: nothing but the path changes, and the next try is in five minutes.
-    QVERIFY(QFile::rename(shared, path("share/away.ini")));
+    // Nothing but the path changes, and the next try is in five minutes.
+    if (gone)
+        QVERIFY(QFile::rename(shared, path("share/away.ini")));
+    else
+        QVERIFY(QFile(shared).resize(qint64(100) << 20)); // far too large for a settings file
     form->Timer1->stop();
     form->Timer9Timer();
     QCOMPARE(runtimeSettings().SettingsFilePath, shared);
@@ -332,7 +347,10 @@ void TimersTest::rereadRetriesWhileMainFileMissing()
     QVERIFY(!form->Timer1->isActive()); // the re-read did not get as far as the strip
 
     // Back again: applied, and the interval returns to the setting.
-    QVERIFY(QFile::rename(path("share/away.ini"), shared));
+    if (gone)
+        QVERIFY(QFile::rename(path("share/away.ini"), shared));
+    else
+        writeFile(shared, original);
     IniStore(shared).writeString("Name", "ButtonSite", "Стало");
     form->Timer9Timer();
     QCOMPARE(form->SpeedButton10->text(), "Стало  ");

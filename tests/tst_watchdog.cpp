@@ -112,6 +112,9 @@ private slots:
     void openTargets_data();
     void openTargets();
     void snapshotListsRunningProgramsOnly();
+    void startedName_data();
+    void startedName();
+    void snapshotKnowsProgramsByTheLinkTheyWereStartedBy();
 
     // The window, against a stand-in system.
     void windowControls();
@@ -432,6 +435,67 @@ void WatchdogTest::snapshotListsRunningProgramsOnly()
     ::waitpid(child, nullptr, 0);
     QVERIFY(withEnded.has_value());
     QVERIFY(!withEnded->contains(QStringLiteral("endedkiosk")));
+#endif
+}
+
+void WatchdogTest::startedName_data()
+{
+    QTest::addColumn<QByteArray>("cmdline");
+    QTest::addColumn<QString>("commandName");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("path and arguments")
+        << QByteArray("/opt/kiosk/Tablo\0--x\0", 21) << "Tablo" << "Tablo";
+    QTest::newRow("bare name") << QByteArray("Tablo\0", 6) << "Tablo" << "Tablo";
+    QTest::newRow("relative path") << QByteArray("./bin/Tablo\0", 12) << "Tablo" << "Tablo";
+    QTest::newRow("without a final NUL") << QByteArray("/usr/bin/Tablo") << "Tablo" << "Tablo";
+    QTest::newRow("blanks in the name")
+        << QByteArray("/k/My Kiosk\0", 12) << "My Kiosk" << "My Kiosk";
+    QTest::newRow("longer than the command name")
+        << QByteArray("/usr/bin/TabloKioskScreen\0", 26) << "TabloKioskScree"
+        << "TabloKioskScreen";
+    QTest::newRow("kernel thread") << QByteArray() << "kworker/0:1" << QString();
+    // A rewritten command line is one text with blanks; its last "/" can be anywhere.
+    QTest::newRow("rewritten command line")
+        << QByteArray("QtWebEngineProcess --type=zygote --home=/home/k/Tablo") << "QtWebEngineProc"
+        << QString();
+    QTest::newRow("renamed by the program")
+        << QByteArray("/usr/bin/Tablo\0", 15) << "worker" << QString();
+}
+
+void WatchdogTest::startedName()
+{
+    QFETCH(QByteArray, cmdline);
+    QFETCH(QString, commandName);
+    QFETCH(QString, expected);
+
+    QCOMPARE(ProcessList::startedName(cmdline, commandName), expected);
+}
+
+// A kiosk installed as a link (/usr/bin/Tablo to /opt/tablo/Tablo-2) shows in ps under the
+// link's name: a watchdog that knew only the file behind the link would start a second
+// kiosk at every check.
+void WatchdogTest::snapshotKnowsProgramsByTheLinkTheyWereStartedBy()
+{
+#ifdef Q_OS_LINUX
+    const QString link = m_dir->filePath(QStringLiteral("KioskByLink"));
+    QVERIFY(QFile::link(QStringLiteral(WATCHDOG_HELPER), link));
+    QProcess program;
+    program.start(link, {});
+    QVERIFY(program.waitForStarted(5000));
+    auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+
+    const std::unique_ptr<Processes> system = Processes::createSystem();
+    const std::optional<QStringList> names = system->snapshot();
+    QVERIFY(names.has_value());
+    QVERIFY(names->contains(QStringLiteral("KioskByLink")));
+    // The file's own name still counts.
+    QVERIFY(names->contains(QFileInfo(QStringLiteral(WATCHDOG_HELPER)).fileName()));
+#else
+    QSKIP("a Linux process list");
 #endif
 }
 

@@ -86,6 +86,17 @@ QString imageNameFromLink(const QString &target)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+QString startedName(const QByteArray &cmdline, const QString &commandName)
+{
+    constexpr qsizetype CommandNameBytes = 15;
+    const qsizetype end = cmdline.indexOf('\0');
+    const QByteArray first = end < 0 ? cmdline : cmdline.left(end);
+    const QByteArray name = first.mid(first.lastIndexOf('/') + 1);
+    if (name.isEmpty() || name.left(CommandNameBytes) != QFile::encodeName(commandName))
+        return {};
+    return QFile::decodeName(name);
+}
+
 OpenTarget classifyCommand(const QString &command, const QString &workingFolder)
 {
     if (command.isEmpty())
@@ -179,6 +190,15 @@ public:
                 name = stat->name;
             if (!name.isEmpty())
                 names.append(name);
+            // Started through a link of another name: known by both, so that a watched
+            // name the operator took from ps never starts a second copy.
+            QFile cmdlineFile(QString::fromLatin1(dir + "/cmdline"));
+            if (cmdlineFile.open(QIODevice::ReadOnly)) {
+                const QString started =
+                    ProcessList::startedName(cmdlineFile.read(4096), stat->name);
+                if (!started.isEmpty() && started != name)
+                    names.append(started);
+            }
         }
         // Not even this process: /proc is not the process list here.
         if (names.isEmpty())

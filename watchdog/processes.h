@@ -16,7 +16,8 @@ public:
     virtual ~Processes();
 
     // The executable file names (no folder) of all running processes, in the order the
-    // system lists them; nothing when no list could be taken.
+    // system lists them, a program started through a link of another name under both names;
+    // nothing when no list could be taken.
     virtual std::optional<QStringList> snapshot() = 0;
     // Opens a program (started detached, in the watchdog's working folder, which it
     // inherits) or hands a document or address to the desktop. Failures are not reported.
@@ -50,6 +51,12 @@ bool hasEnded(char state);
 // The file name of the executable a /proc/PID/exe link points to; a program whose file
 // was replaced or removed while running shows " (deleted)" after its path there.
 QString imageNameFromLink(const QString &target);
+// The file name a program was started by, from a /proc/PID/cmdline (arguments separated by
+// NUL) and the command name of its stat line: a program started through a link of another
+// name is known by that name to the system's own tools (ps, pidof) and to whoever
+// configures the watchdog. Nothing when the command line does not begin with the command
+// name (the kernel keeps its first 15 bytes): a program that rewrote its command line.
+QString startedName(const QByteArray &cmdline, const QString &commandName);
 
 // What opening a command does.
 struct OpenTarget

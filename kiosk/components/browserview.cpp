@@ -48,6 +48,10 @@ public:
 
     void triggerAction(WebAction action, bool checked = false) override;
 
+    // The operator's address: a local one sets the folder whose listings may be shown.
+    void setAddress(const QUrl &url);
+    bool mayShow(const QUrl &url);
+
 protected:
     // Links that ask for a new window are loaded in place by the newWindowRequested handler;
     // whatever is left over (an empty window.open()) is dropped.
@@ -63,6 +67,10 @@ protected:
         return false;
     }
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    QString m_address; // local path of the operator's address
+    QString m_root; // listings are shown of this folder and the folders inside it
 };
 
 LockedPage::LockedPage(QWebEngineProfile *profile, QObject *parent)
@@ -71,7 +79,7 @@ LockedPage::LockedPage(QWebEngineProfile *profile, QObject *parent)
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 const QUrl url = request.requestedUrl();
-                if (url.isEmpty() || url.scheme() == QLatin1String("about"))
+                if (url.isEmpty() || url.scheme() == QLatin1String("about") || !mayShow(url))
                     return;
                 // Not from inside the opener's call into us: the new navigation would race
                 // the one Chromium is setting up for the window it asked for.
@@ -118,8 +126,43 @@ bool LockedPage::javaScriptConfirm(const QUrl &, const QString &msg)
     return msg == leavePage;
 }
 
+void LockedPage::setAddress(const QUrl &url)
+{
+    m_address.clear();
+    m_root.clear();
+    if (!url.isLocalFile())
+        return;
+    // As the engine names it: "a/../b" is "b".
+    const QString path = url.toLocalFile();
+    m_address = QDir::cleanPath(path);
+    if (path.endsWith(u'/') && !m_address.endsWith(u'/'))
+        m_address += u'/';
+    // A folder is named with its trailing "/"; a file's folder is the site's.
+    m_root = m_address.endsWith(u'/') ? m_address
+                                      : m_address.left(m_address.lastIndexOf(u'/') + 1);
+}
+
+// A listing leads up to every folder of the machine, the kiosk's settings and password
+// among them: only the site's own folder and those inside it are listed.
+bool LockedPage::mayShow(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return true;
+    const QString path = url.toLocalFile();
+    if (!path.endsWith(u'/'))
+        return true;
+    // The operator's address named a folder without the "/" the engine adds.
+    if (!m_address.isEmpty() && path == m_address + u'/')
+        m_root = path;
+    return !m_root.isEmpty() && path.startsWith(m_root);
+}
+
 bool LockedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // Typed navigations are the view's own: the operator's address and the reloads below,
+    // which check for themselves.
+    if (type != NavigationTypeTyped && !mayShow(url))
+        return false;
     // A PDF reached through a link would show the viewer's toolbar: reload it with the options.
     if (isMainFrame && type == NavigationTypeLinkClicked && isPdf(url) && !url.hasFragment()) {
         QMetaObject::invokeMethod(
@@ -220,6 +263,7 @@ void BrowserView::load(const QString &address)
             this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
         return;
     }
+    m_page->setAddress(url);
     m_page->load(withPdfViewerOptions(url));
 }
 

@@ -11,7 +11,8 @@ class LockedPage;
 // The embedded browser shown to visitors, locked down so that nobody can leave the kiosk
 // through it: no new windows (a link that asks for one opens here), no downloads, no
 // context menu, no print, file or JavaScript dialogs, no drag-and-drop navigation, no
-// developer tools, no full screen. PDF files are shown by the built-in viewer.
+// developer tools, no full screen, no listing of local folders outside the folder of the
+// address it was given. PDF files are shown by the built-in viewer.
 // It is created when its view opens and destroyed when the view closes.
 class BrowserView : public QWidget
 {

@@ -33,10 +33,19 @@ bool rotatesQuarter(const QImageReader &reader)
     return reader.transformation() & QImageIOHandler::TransformationRotate90;
 }
 
+// Only a plain file is opened: a named pipe or a device called like a picture would keep
+// the reading waiting, for ever.
+bool isPlainFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
 } // namespace
 
 QImage decodeWithin(const QString &path, const QSize &bound)
 {
+    if (!isPlainFile(path))
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
@@ -59,7 +68,7 @@ QImage decodeWithin(const QString &path, const QSize &bound)
 
 QImage decodeStretched(const QString &path, const QSize &size)
 {
-    if (size.isEmpty())
+    if (size.isEmpty() || !isPlainFile(path))
         return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -611,11 +620,28 @@ private:
 enum class Create { IfMissing, No };
 
 template<typename Worker>
-Worker *worker(Create create)
+QPointer<Worker> &instanceOf()
 {
     static QPointer<Worker> instance;
-    if (!instance && create == Create::IfMissing && QCoreApplication::instance())
+    return instance;
+}
+
+// The workers end before the application object takes Qt's shared thread pool down, which
+// their scaling may still be using; its children go only after that.
+void stopWorkers()
+{
+    delete instanceOf<Prefetcher>().data();
+    delete instanceOf<StoreFiller>().data();
+}
+
+template<typename Worker>
+Worker *worker(Create create)
+{
+    QPointer<Worker> &instance = instanceOf<Worker>();
+    if (!instance && create == Create::IfMissing && QCoreApplication::instance()) {
         instance = new Worker(QCoreApplication::instance());
+        qAddPostRoutine(stopWorkers);
+    }
     return instance;
 }
 

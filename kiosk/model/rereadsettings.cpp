@@ -39,12 +39,17 @@ QString rootedFolder(const char *name)
 
 QString RereadSettings::settingsFilePath(const IniReader &locator)
 {
-    return locator.readString("file", "filedir",
-                              Platform::inProgramFolder(StartupSettings::MainFileName));
+    const QString mainPath = Platform::inProgramFolder(StartupSettings::MainFileName);
+    const QString path = locator.readString("file", "filedir", mainPath);
+    // An emptied path names no file: as missing.
+    return path.isEmpty() ? mainPath : path;
 }
 
-void RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &state)
+bool RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &state)
 {
+    // Its keys are unknown, not missing: the re-read defaults must not take their place.
+    if (!main.isReadable())
+        return false;
     readScaled(main, "time", "image", "5", 1000, state.SlideInterval);
     readScaled(main, "time", "readsetting", "30", 60000, state.RereadInterval);
     readScaled(main, "time", "page", "20", 1, state.IdleTimeout);
@@ -62,6 +67,7 @@ void RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &st
     state.CityCode = main.readString("weather", "sity", QStringLiteral("27611"));
     state.SiteButtonCaption = main.readString("Name", "ButtonSite", QStringLiteral("САЙТ"));
     state.WeatherEnabled = main.readBool("weather", "read", true);
+    return true;
 }
 
 RereadSettings::CheckBoxes RereadSettings::readCheckBoxes(const IniReader &main)

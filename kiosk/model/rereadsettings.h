@@ -20,13 +20,14 @@ struct CheckBoxes
     bool operator==(const CheckBoxes &) const = default;
 };
 
-// [file] filedir of the locator, default P/vitrina.ini.
+// [file] filedir of the locator, default P/vitrina.ini (also for an empty value).
 QString settingsFilePath(const IniReader &locator);
 
 // Reads the main settings file into the state in the re-read's order with its defaults.
 // A number that is not a decimal integer keeps that setting's previous value; the rest of
-// the file is still read.
-void readMainSettings(const IniReader &main, RuntimeSettings &state);
+// the file is still read. A file that is there but cannot be read (a share failing, a file
+// without read permission) changes nothing and gives false, like a missing one.
+bool readMainSettings(const IniReader &main, RuntimeSettings &state);
 
 // [Check] fsBold, fsItalic, fsUnderline.
 CheckBoxes readCheckBoxes(const IniReader &main);

@@ -61,6 +61,9 @@ void StartupSettings::readLocator(IniStore &locator, RuntimeSettings &state)
 {
     const QString mainPath = Platform::inProgramFolder(MainFileName);
     state.SettingsFilePath = locator.readString("file", "filedir", mainPath);
+    // An emptied path names no file (the schedule would go to the root folder): as missing.
+    if (state.SettingsFilePath.isEmpty())
+        state.SettingsFilePath = mainPath;
     state.AccessPassword = PasswordCheck::storedPassword(locator);
     if (!hasMarker(locator)) {
         locator.beginBatch();

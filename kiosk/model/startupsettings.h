@@ -23,8 +23,8 @@ std::optional<int> toDecimal(const QString &text);
 // value × factor (seconds or minutes to milliseconds), held within 32 bits.
 int scaled(int value, int factor);
 
-// Locator: reads [file] filedir and the password into the state and writes the locator's
-// defaults when its marker is not "1".
+// Locator: reads [file] filedir (an empty value counts as missing) and the password into
+// the state and writes the locator's defaults when its marker is not "1".
 void readLocator(IniStore &locator, RuntimeSettings &state);
 
 // Captions of the four section buttons, read at start-up only.
