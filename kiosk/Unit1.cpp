@@ -553,18 +553,21 @@ void TForm1::Timer9Timer()
     // 1, 2: a main settings file that has vanished (a share that is down) is looked for
     // again in five minutes; the screen keeps what it has.
     s.SettingsFilePath =
-        RereadSettings::settingsFilePath(IniStore(Platform::inProgramFolder(LocatorFileName)));
+        RereadSettings::settingsFilePath(IniSnapshot(Platform::inProgramFolder(LocatorFileName)));
     if (!QFileInfo(s.SettingsFilePath).isFile()) {
         setTimerInterval(Timer9, 300000);
         return;
     }
 
-    // 3, 4. A file that is there but cannot be read counts as missing: its keys are unknown.
-    MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
-    if (!RereadSettings::readMainSettings(*MainSettingsIni, s)) {
+    // 3, 4. Read in one go: on a slow share each look at the file is a round trip, and a
+    // look before every key made a re-read take seconds. A file that is there but cannot be
+    // read counts as missing: its keys are unknown.
+    const IniSnapshot main(s.SettingsFilePath);
+    if (!RereadSettings::readMainSettings(main, s)) {
         setTimerInterval(Timer9, 300000);
         return;
     }
+    MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     Timer1->stop();
 
     // 5: switched off, the panel keeps its content until the hourly reload.
@@ -572,7 +575,7 @@ void TForm1::Timer9Timer()
         loadWeater();
 
     // 6 to 8
-    FontCheckBoxes = RereadSettings::readCheckBoxes(*MainSettingsIni);
+    FontCheckBoxes = RereadSettings::readCheckBoxes(main);
     Themes::apply(s.StyleName);
     applyThemeColors();
     PhotoIndex = -1;
