@@ -372,7 +372,7 @@ TForm1::ScreenState TForm1::screenState() const
 
 void TForm1::SpeedButton10Click()
 {
-    Timer1->stop();
+    stopStrip();
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
                                                        Panel3, Panel1, Button21, Button22})
         w->hide();
@@ -435,7 +435,7 @@ void TForm1::Button21Click()
         showMessage(this, QStringLiteral("Доступных видеоматериалов нет!"), windowTitle());
         return;
     }
-    Timer1->stop();
+    stopStrip();
     showModal(Form6);
     // The strip resumes when the video player has closed.
     startTimer1();
@@ -451,7 +451,7 @@ void TForm1::Button22Click()
     // The strip keeps advancing behind the viewer.
     showModal(Form5);
 
-    Timer1->stop();
+    stopStrip();
     if (PhotoList.isEmpty()) {
         startTimer1();
         return;
@@ -485,6 +485,9 @@ void TForm1::Raspisanie3Click()
 
 void TForm1::Timer1Timer()
 {
+    // The picture of the last tick is still being decoded: it is shown first.
+    if (StripLoading)
+        return;
     const RuntimeSettings &s = runtimeSettings();
     // 1 to 3: a list of fewer than two pictures is rebuilt instead.
     const int r = PhotoStrip::pickAutomatic(PhotoList.size(), LastRandomIndex, TransitionCounter,
@@ -507,14 +510,41 @@ void TForm1::Timer1Timer()
     LastRandomIndex = r;
     leaveEnlargedView();
     PicShow1->setStyle(TransitionCounter);
-    if (!PicShow1->loadFromFile(path, size())) {
+    // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
+    // line and the clock would stand still at every advance.
+    const quint64 load = ++StripLoad;
+    StripLoading = true;
+    Pictures::decodeWithinInBackground(
+            path, size(), this,
+            [this, load, path, style = TransitionCounter](const QImage &picture) {
+                showAdvancedPicture(load, path, style, picture);
+            });
+}
+
+void TForm1::showAdvancedPicture(quint64 load, const QString &path, int style,
+                                 const QImage &picture)
+{
+    // The advance was stopped meanwhile (a swipe, a view opened, a re-read).
+    if (load != StripLoad)
+        return;
+    StripLoading = false;
+    if (picture.isNull()) {
         // Unreadable or gone: the next tick picks from a fresh list.
         RebuildPhotoList();
         return;
     }
-    setTimerInterval(Timer1, s.SlideInterval);
+    PicShow1->setStyle(style);
+    PicShow1->setPicture(picture);
+    setTimerInterval(Timer1, runtimeSettings().SlideInterval);
     runStripTransition();
     setStripCaption(Label2, PhotoFiles::shortName(path));
+}
+
+void TForm1::stopStrip()
+{
+    Timer1->stop();
+    ++StripLoad;
+    StripLoading = false;
 }
 
 void TForm1::Timer2Timer()
@@ -568,7 +598,7 @@ void TForm1::Timer9Timer()
         return;
     }
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
-    Timer1->stop();
+    stopStrip();
 
     // 5: switched off, the panel keeps its content until the hourly reload.
     if (s.WeatherEnabled)
@@ -869,7 +899,7 @@ void TForm1::FormGesture(SwipeRecognizer::Direction direction)
 {
     using Swipe = SwipeRecognizer::Direction;
     const RuntimeSettings &s = runtimeSettings();
-    Timer1->stop();
+    stopStrip();
     if (PhotoList.isEmpty()) {
         setStripCaption(Label2, QStringLiteral("Для просмотра не выбраны фотоматериалы. "));
         startTimer1();

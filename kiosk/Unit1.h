@@ -81,6 +81,8 @@ public:
     QStringList PhotoList;
     // On while the picture fills the whole window.
     bool EnlargedView = false;
+    // On while the advance's next picture is decoded in the background.
+    bool StripLoading = false;
 
     // Handlers.
     void SpeedButton10Click();
@@ -143,6 +145,10 @@ private:
     void leaveEnlargedView();
     bool showStripPicture(const QString &path, int effect);
     void runStripTransition();
+    // Stops the advance; a picture it is still decoding is not shown.
+    void stopStrip();
+    void showAdvancedPicture(quint64 load, const QString &path, int style, const QImage &picture);
+    quint64 StripLoad = 0;
     void startTimer1();
 
     Weather::Fetch *m_weatherFetch = nullptr;

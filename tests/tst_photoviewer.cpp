@@ -37,6 +37,19 @@ void writePicture(const QString &path, int number, const QSize &size = QSize(64,
 
 using Swipe = SwipeRecognizer::Direction;
 
+// One advance of the strip, waiting (at most five seconds) for its picture, which is
+// decoded in the background and handed over as an event.
+[[nodiscard]] bool advanceStrip()
+{
+    Form1->Timer1Timer();
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(5000);
+    while (Form1->StripLoading && bound.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !Form1->StripLoading;
+}
+
 // A tile store of the test's own, with nothing kept in memory; the store as it was comes back
 // afterwards.
 struct StoreFolder
@@ -73,6 +86,9 @@ private slots:
     void singlePictureNeverAdvancesButSwipeShowsIt();
     void twoPicturesFirstAdvanceShowsTheFirstThenAlternate();
     void advanceCyclesTransitions();
+    void advanceDecodesInBackground();
+    void stoppedAdvanceShowsNothing_data();
+    void stoppedAdvanceShowsNothing();
     void stripDecodesAtMostScreenSize();
     void unreadablePictureRebuildsTheList();
     void vanishedFolderOnAdvance();
@@ -279,7 +295,7 @@ void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
     QVERIFY(writeBytes(photo("IMG_2.Jpg"), "x"));
     start();
     for (int i = 0; i < 3; ++i)
-        Form1->Timer1Timer();
+        QVERIFY(advanceStrip());
     QCOMPARE(Form1->TransitionCounter, 3);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
@@ -289,6 +305,72 @@ void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
     QVERIFY(!Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "IMG_1.");
     QCOMPARE(Form1->PhotoIndex, 0);
+}
+
+void PhotoViewerTest::advanceDecodesInBackground()
+{
+    writePicture(photo("a.jpg"), 1, QSize(320, 200));
+    writePicture(photo("b.jpg"), 2, QSize(200, 100));
+    start();
+    const QString caption = Form1->Label2->text();
+    m_draws = { 0 };
+    Form1->Timer1Timer();
+    // Picked, not shown yet: the screen goes on while the picture is decoded.
+    QVERIFY(Form1->StripLoading);
+    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->TransitionCounter, 1);
+    QVERIFY(Form1->PicShow1->shownPicture().isNull());
+    QCOMPARE(Form1->Label2->text(), caption);
+    // A tick before it arrives picks nothing new.
+    m_draws = { 1 };
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->TransitionCounter, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->StripLoading, 5000);
+    QCOMPARE(Form1->PicShow1->picture().size(), QSize(320, 200));
+    QVERIFY(Form1->PicShow1->isBusy());
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(photo("a.jpg")));
+}
+
+void PhotoViewerTest::stoppedAdvanceShowsNothing_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("a swipe shows its own picture") << "swipe";
+    QTest::newRow("the video player opens") << "video";
+    QTest::newRow("the photo button") << "photo";
+}
+
+void PhotoViewerTest::stoppedAdvanceShowsNothing()
+{
+    QFETCH(QString, stop);
+    writePicture(photo("a.jpg"), 1, QSize(320, 200));
+    writePicture(photo("b.jpg"), 2, QSize(200, 100));
+    writePicture(photo("c.jpg"), 3, QSize(100, 100));
+    QVERIFY(QDir().mkpath(m_dir->filePath("video")));
+    start();
+    runtimeSettings().VideoFolder = m_dir->filePath("video/");
+    Form1->PhotoIndex = 1;
+    m_draws = { 0 };
+    Form1->Timer1Timer();
+    QVERIFY(Form1->StripLoading);
+    if (stop == "swipe")
+        Form1->FormGesture(Swipe::Left);
+    else if (stop == "video")
+        Form1->Button21Click();
+    else
+        Form1->Button22Click();
+    QVERIFY(!Form1->StripLoading);
+    const QImage shown = Form1->PicShow1->picture();
+    const QString caption = Form1->Label2->text();
+
+    // Pictures are handed back in order: once a later one is back, the stopped advance's
+    // picture has arrived too, and was dropped.
+    bool later = false;
+    Pictures::decodeWithinInBackground(photo("c.jpg"), QSize(100, 100), Form1,
+                                       [&later](const QImage &) { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
+    QCOMPARE(Form1->PicShow1->picture(), shown);
+    QCOMPARE(Form1->Label2->text(), caption);
+    QVERIFY(Form1->PicShow1->picture().size() != QSize(320, 200));
 }
 
 void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
@@ -303,7 +385,7 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
 
     // LastRandomIndex starts at 1: a draw of 1 is drawn again.
     m_draws = { 1, 1, 0 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QCOMPARE(Form1->PhotoIndex, 0);
     QCOMPARE(Form1->LastRandomIndex, 0);
     QCOMPARE(Form1->TransitionCounter, 3);
@@ -319,7 +401,7 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
              QRect(Form1->Panel2->geometry().topLeft() + QPoint(10, 10), firstSize));
 
     m_draws = { 0, 0, 1 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QCOMPARE(Form1->PhotoIndex, 1);
     QCOMPARE(Form1->LastRandomIndex, 1);
     QCOMPARE(Form1->TransitionCounter, 6);
@@ -336,7 +418,7 @@ void PhotoViewerTest::advanceCyclesTransitions()
     QList<int> styles;
     for (int i = 0; i < 4; ++i) {
         m_draws = { i % 2 == 0 ? 0 : 2 };
-        Form1->Timer1Timer();
+        QVERIFY(advanceStrip());
         styles.append(Form1->PicShow1->style());
         Form1->PicShow1->finishTransition();
     }
@@ -368,7 +450,7 @@ void PhotoViewerTest::unreadablePictureRebuildsTheList()
     Form1->LastRandomIndex = -1;
     m_draws = { bad };
     Form1->PhotoList.append(photo("c.jpg")); // a stale entry the rebuild drops
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QCOMPARE(Form1->PhotoIndex, -1);
     QCOMPARE(Form1->PhotoList.size(), 2);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
@@ -385,7 +467,7 @@ void PhotoViewerTest::vanishedFolderOnAdvance()
     const QStringList list = Form1->PhotoList;
     QVERIFY(QDir(m_photo).removeRecursively());
     m_draws = { 0 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QCOMPARE(Form1->Label2->text(),
              "Не удается загрузить фото " + PhotoFiles::plainName(list.at(0), m_photo)
                  + ", проверьте наличие доступа к каталогу с фоторгафиями");
@@ -401,7 +483,7 @@ void PhotoViewerTest::slideIntervalZeroStopsAfterNextPicture()
     runtimeSettings().SlideInterval = 0;
     Form1->Timer1->start();
     m_draws = { 0 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QVERIFY(!Form1->PicShow1->shownPicture().isNull());
     QVERIFY(!Form1->Timer1->isActive());
     // A swipe shows a picture but does not start the advance again.
@@ -426,7 +508,7 @@ void PhotoViewerTest::longRunKeepsObjectCount()
     auto run = [this](int rounds) {
         for (int i = 0; i < rounds; ++i) {
             m_draws = { i % 4, (i + 1) % 4 };
-            Form1->Timer1Timer();
+            QVERIFY(advanceStrip());
             Form1->PicShow1->finishTransition();
             if (i % 10 == 0) {
                 Form1->FormGesture(i % 20 == 0 ? Swipe::Left : Swipe::Up);
@@ -572,7 +654,7 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     m_draws = { 0 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     Form1->PicShow1->finishTransition();
     const QRect strip = Form1->PicShow1->geometry();
     const QString caption = Form1->Label2->text();
@@ -596,7 +678,7 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
 
     // The next automatic advance returns to the strip.
     m_draws = { 2 };
-    Form1->Timer1Timer();
+    QVERIFY(advanceStrip());
     QVERIFY(!Form1->EnlargedView);
     QCOMPARE(Form1->PicShow1->pos(), strip.topLeft());
     QCOMPARE(Form1->PicShow1->placement(), PicShow::Placement::TopLeft);

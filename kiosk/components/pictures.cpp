@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -617,6 +618,79 @@ private:
     bool m_busy = false; // user-interface thread only
 };
 
+// Decodes pictures within a bound for the user-interface thread, one after the other, and
+// hands each back there. Owned by the application object like the other workers.
+class Decoder : public QObject
+{
+public:
+    explicit Decoder(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("pictureDecoder"));
+    }
+
+    ~Decoder() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void request(const QString &path, const QSize &bound, QObject *context,
+                 std::function<void(const QImage &)> done)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back({ path, bound, context, std::move(done) });
+        }
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_wake.notify_one();
+    }
+
+private:
+    struct Request
+    {
+        QString path;
+        QSize bound;
+        QPointer<QObject> context;
+        std::function<void(const QImage &)> done;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Request r;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
+                    return;
+                r = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            const QImage image = decodeWithin(r.path, r.bound);
+            QMetaObject::invokeMethod(
+                this,
+                [context = r.context, done = std::move(r.done), image] {
+                    if (context)
+                        done(image);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Request> m_queue; // guarded by m_mutex
+    bool m_stop = false; // guarded by m_mutex
+};
+
 enum class Create { IfMissing, No };
 
 template<typename Worker>
@@ -632,6 +706,7 @@ void stopWorkers()
 {
     delete instanceOf<Prefetcher>().data();
     delete instanceOf<StoreFiller>().data();
+    delete instanceOf<Decoder>().data();
 }
 
 template<typename Worker>
@@ -653,6 +728,11 @@ Prefetcher *prefetcher(Create create)
 StoreFiller *storeFiller(Create create)
 {
     return worker<StoreFiller>(create);
+}
+
+Decoder *decoder(Create create)
+{
+    return worker<Decoder>(create);
 }
 
 } // namespace
@@ -759,6 +839,13 @@ void cancelPrefetch()
 bool isTileKept(const QString &path, const QSize &size)
 {
     return tileCache().holds({ path, size }, QFileInfo(path));
+}
+
+void decodeWithinInBackground(const QString &path, const QSize &bound, QObject *context,
+                              std::function<void(const QImage &)> done)
+{
+    if (Decoder *d = decoder(Create::IfMissing))
+        d->request(path, bound, context, std::move(done));
 }
 
 QString tileStoreFolder()

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // Picture decoding for the photo strip and the photo viewer. Pictures are turned upright
 // by their EXIF orientation, and decoded straight at the size they are shown at: the JPEG
 // decoder then works at a reduced scale instead of decoding the full picture and shrinking it.
@@ -47,6 +51,13 @@ bool isPrefetching();
 void cancelPrefetch();
 // True when the picture of path at size is kept and still the file's.
 bool isTileKept(const QString &path, const QSize &size);
+
+// Decodes path as decodeWithin does, on a background thread, and calls done with the picture
+// (null when the file cannot be decoded) on the user-interface thread, unless context is
+// gone by then. Requests are served one after the other, in order. Call it from the
+// user-interface thread, with the application object alive.
+void decodeWithinInBackground(const QString &path, const QSize &bound, QObject *context,
+                              std::function<void(const QImage &)> done);
 
 // The tile store: a folder of its own (by default "tiles" in the user's cache folder of the
 // program). An empty folder turns the store off. Its files are written whole or not at all;
