@@ -311,49 +311,108 @@ TileCache &tileCache()
     return cache;
 }
 
-// Decodes requested tiles on one background thread, leaving the other cores to the
-// user-interface thread. The tiles are handed back as queued calls on this object, which
-// lives in the user-interface thread; the cache is only touched there. The object is a
-// child of the application object: destroying it stops the thread and waits for the file
-// being decoded, so nothing runs on once the application is gone.
-class Prefetcher : public QObject
+// One background thread, owned by an object of the user-interface thread to which it hands
+// its results as queued calls. The object is a child of the application object: destroying
+// it stops the thread and waits for the work in hand, so nothing runs on once the
+// application is gone. A subclass stops the thread first thing in its destructor.
+class BackgroundWorker : public QObject
 {
 public:
-    explicit Prefetcher(QObject *parent) : QObject(parent)
+    BackgroundWorker(const QString &name, QThread::Priority priority, QObject *parent)
+        : QObject(parent), m_priority(priority)
     {
-        setObjectName(QStringLiteral("tilePrefetcher"));
+        setObjectName(name);
     }
 
-    ~Prefetcher() override
+    ~BackgroundWorker() override { stopThread(); }
+
+protected:
+    // Changes what the thread is to do (under the lock) and wakes it; it starts with the
+    // first work.
+    template<typename F>
+    void post(F &&change)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-            m_pending.reset();
+        locked(std::forward<F>(change));
+        if (!m_thread) {
+            m_thread = QThread::create([this] { run(); });
+            m_thread->setObjectName(objectName());
+            m_thread->start(m_priority);
         }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        m_wake.notify_one();
     }
+
+    template<typename F>
+    void locked(F &&change)
+    {
+        std::lock_guard lock(m_mutex);
+        change();
+    }
+
+    // On the thread: waits for ready() (called under the lock), then takes the work with
+    // take() under the lock. False when the thread is to end instead.
+    template<typename Ready, typename Take>
+    bool waitFor(Ready &&ready, Take &&take)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || ready(); });
+        if (m_stop)
+            return false;
+        take();
+        return true;
+    }
+
+    bool stopping() const { return m_stop; }
+
+    void stopThread()
+    {
+        locked([this] { m_stop = true; });
+        m_wake.notify_all();
+        if (m_thread) {
+            m_thread->wait();
+            delete m_thread;
+            m_thread = nullptr;
+        }
+    }
+
+    // Calls f on the user-interface thread.
+    template<typename F>
+    void deliver(F &&f)
+    {
+        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
+    }
+
+    virtual void run() = 0;
+
+private:
+    const QThread::Priority m_priority;
+    QThread *m_thread = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_stop { false }; // set under m_mutex, so the wait cannot miss it
+};
+
+// Decodes requested tiles on one background thread, leaving the other cores to the
+// user-interface thread. The tiles are handed back there; the cache is only touched there.
+class Prefetcher : public BackgroundWorker
+{
+public:
+    explicit Prefetcher(QObject *parent)
+        : BackgroundWorker(QStringLiteral("tilePrefetcher"), QThread::InheritPriority, parent)
+    { }
+
+    ~Prefetcher() override { stopThread(); }
 
     void request(const QStringList &paths, const QSize &size)
     {
         const quint64 id = ++m_latest;
-        {
-            std::lock_guard lock(m_mutex);
-            m_pending = Batch { paths, size, tileStoreFolder(), id, m_epoch };
-        }
         m_busy = true;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-        m_wake.notify_one();
+        post([&] { m_pending = Batch { paths, size, tileStoreFolder(), id, m_epoch }; });
     }
 
     void cancel()
     {
         ++m_latest;
-        std::lock_guard lock(m_mutex);
-        m_pending.reset();
+        locked([this] { m_pending.reset(); });
         m_busy = false;
     }
 
@@ -376,21 +435,17 @@ private:
         quint64 epoch = 0;
     };
 
-    void run()
+    void run() override
     {
-        for (;;) {
-            Batch batch;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || m_pending.has_value(); });
-                if (m_stop)
-                    return;
-                batch = std::move(*m_pending);
-                m_pending.reset();
-            }
+        Batch batch;
+        while (waitFor([this] { return m_pending.has_value(); },
+                       [&] {
+                           batch = std::move(*m_pending);
+                           m_pending.reset();
+                       })) {
             for (const QString &path : std::as_const(batch.paths)) {
                 // A newer request, a stop or the end of the program: the rest is not wanted.
-                if (m_stop || m_latest != batch.id)
+                if (stopping() || m_latest != batch.id)
                     break;
                 // Taken before decoding: a file rewritten meanwhile then no longer matches.
                 const QFileInfo file(path);
@@ -399,19 +454,14 @@ private:
                 const QImage image = decodeTile(path, batch.size, batch.store);
                 if (image.isNull())
                     continue;
-                QMetaObject::invokeMethod(
-                    this,
+                deliver(
                     [this, path, size = batch.size, fileSize, modified, image,
-                     epoch = batch.epoch] { keep(path, size, fileSize, modified, image, epoch); },
-                    Qt::QueuedConnection);
+                     epoch = batch.epoch] { keep(path, size, fileSize, modified, image, epoch); });
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, id = batch.id] {
-                    if (id == m_latest)
-                        m_busy = false;
-                },
-                Qt::QueuedConnection);
+            deliver([this, id = batch.id] {
+                if (id == m_latest)
+                    m_busy = false;
+            });
         }
     }
 
@@ -427,11 +477,7 @@ private:
         tileCache().insert(key, fileSize, modified, image);
     }
 
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<Batch> m_pending; // guarded by m_mutex
-    std::atomic<bool> m_stop { false }; // set under m_mutex, so the wait cannot miss it
+    std::optional<Batch> m_pending; // under the lock
     std::atomic<quint64> m_latest { 0 };
     // User-interface thread only.
     quint64 m_epoch = 0;
@@ -440,39 +486,21 @@ private:
 
 // Fills the tile store on one thread at the lowest priority (on Linux the idle scheduling
 // class), so it only uses a core nothing else wants: the strip's transitions and a page fill
-// go first. Owned by the application object like the prefetcher.
-class StoreFiller : public QObject
+// go first.
+class StoreFiller : public BackgroundWorker
 {
 public:
-    explicit StoreFiller(QObject *parent) : QObject(parent)
-    {
-        setObjectName(QStringLiteral("tileStoreFiller"));
-    }
+    explicit StoreFiller(QObject *parent)
+        : BackgroundWorker(QStringLiteral("tileStoreFiller"), QThread::IdlePriority, parent)
+    { }
 
-    ~StoreFiller() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-            m_pending.reset();
-        }
-        m_wake.notify_all();
-        if (m_thread) {
-            m_thread->wait();
-            delete m_thread;
-        }
-    }
+    ~StoreFiller() override { stopThread(); }
 
     void request(const QStringList &paths, const QSize &size, const QString &store, qint64 limit)
     {
         const quint64 id = ++m_latest;
-        {
-            std::lock_guard lock(m_mutex);
-            m_pending = Batch { paths, size, store, limit, id };
-        }
         m_busy = true;
-        start();
-        m_wake.notify_one();
+        post([&] { m_pending = Batch { paths, size, store, limit, id }; });
     }
 
     // Tiles decoded elsewhere, written to the store here; before any other work.
@@ -480,21 +508,17 @@ public:
     {
         if (tiles.isEmpty())
             return;
-        {
-            std::lock_guard lock(m_mutex);
+        m_unwritten += tiles.size();
+        post([&] {
             for (const auto &[entry, tile] : tiles)
                 m_writes.push_back({ store, entry, tile });
-            m_unwritten += tiles.size();
-        }
-        start();
-        m_wake.notify_one();
+        });
     }
 
     void cancel()
     {
         ++m_latest;
-        std::lock_guard lock(m_mutex);
-        m_pending.reset();
+        locked([this] { m_pending.reset(); });
         m_busy = false;
     }
 
@@ -517,139 +541,101 @@ private:
         QImage tile;
     };
 
-    void start()
-    {
-        if (m_thread)
-            return;
-        m_thread = QThread::create([this] { run(); });
-        m_thread->setObjectName(QStringLiteral("tileStoreFiller"));
-        m_thread->start(QThread::IdlePriority);
-    }
-
     // False when the thread is to end.
     bool writeQueued()
     {
         std::vector<Write> writes;
-        {
-            std::lock_guard lock(m_mutex);
-            writes.swap(m_writes);
-        }
+        locked([&] { writes.swap(m_writes); });
         for (const Write &w : writes) {
-            if (m_stop)
+            if (stopping())
                 return false;
             writeEntry(w.store, w.entry, w.tile);
             --m_unwritten;
         }
         // Tells an event loop waiting for the writes that they are over.
         if (!writes.empty())
-            QMetaObject::invokeMethod(
-                this, [] {}, Qt::QueuedConnection);
-        return !m_stop;
+            deliver([] {});
+        return !stopping();
     }
 
-    void run()
+    void run() override
     {
         for (;;) {
-            Batch batch;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(
-                    lock, [this] { return m_stop || m_pending.has_value() || !m_writes.empty(); });
-                if (m_stop)
-                    return;
-                if (!m_pending) {
-                    lock.unlock();
-                    if (!writeQueued())
-                        return;
-                    continue;
-                }
-                batch = std::move(*m_pending);
-                m_pending.reset();
-            }
-            bool complete = true;
-            QSet<QString> listed;
-            qint64 listedBytes = 0;
-            for (const QString &path : std::as_const(batch.paths)) {
-                if (!writeQueued())
-                    return;
-                if (m_latest != batch.id) {
-                    complete = false;
-                    break;
-                }
-                // A list bigger than the store is stored as far as it fits, not written anew
-                // and trimmed away again at every filling.
-                if (listedBytes >= batch.limit)
-                    break;
-                const QString entry = entryPath(batch.store, QFileInfo(path), batch.size);
-                if (entry.isEmpty())
-                    continue;
-                if (!QFileInfo::exists(entry)) {
-                    const QImage tile = decodeStretched(path, batch.size);
-                    if (!tile.isNull())
-                        writeEntry(batch.store, entry, tile);
-                }
-                const QFileInfo stored(entry);
-                if (stored.exists()) {
-                    listed.insert(stored.fileName());
-                    listedBytes += stored.size();
-                }
-            }
-            // Trimmed only after a whole pass, when the list's entries are all known.
-            if (complete)
-                trimStore(batch.store, batch.limit, listed);
-            QMetaObject::invokeMethod(
-                this,
-                [this, id = batch.id] {
-                    if (id == m_latest)
-                        m_busy = false;
-                },
-                Qt::QueuedConnection);
+            std::optional<Batch> batch;
+            if (!waitFor([this] { return m_pending.has_value() || !m_writes.empty(); },
+                         [&] {
+                             batch = std::move(m_pending);
+                             m_pending.reset();
+                         }))
+                return;
+            if (!writeQueued())
+                return;
+            if (batch)
+                fill(*batch);
         }
     }
 
-    QThread *m_thread = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<Batch> m_pending; // guarded by m_mutex
-    std::vector<Write> m_writes; // guarded by m_mutex
+    void fill(const Batch &batch)
+    {
+        bool complete = true;
+        QSet<QString> listed;
+        qint64 listedBytes = 0;
+        for (const QString &path : batch.paths) {
+            if (!writeQueued())
+                return;
+            if (m_latest != batch.id) {
+                complete = false;
+                break;
+            }
+            // A list bigger than the store is stored as far as it fits, not written anew
+            // and trimmed away again at every filling.
+            if (listedBytes >= batch.limit)
+                break;
+            const QString entry = entryPath(batch.store, QFileInfo(path), batch.size);
+            if (entry.isEmpty())
+                continue;
+            if (!QFileInfo::exists(entry)) {
+                const QImage tile = decodeStretched(path, batch.size);
+                if (!tile.isNull())
+                    writeEntry(batch.store, entry, tile);
+            }
+            const QFileInfo stored(entry);
+            if (stored.exists()) {
+                listed.insert(stored.fileName());
+                listedBytes += stored.size();
+            }
+        }
+        // Trimmed only after a whole pass, when the list's entries are all known.
+        if (complete)
+            trimStore(batch.store, batch.limit, listed);
+        deliver([this, id = batch.id] {
+            if (id == m_latest)
+                m_busy = false;
+        });
+    }
+
+    std::optional<Batch> m_pending; // under the lock
+    std::vector<Write> m_writes; // under the lock
     std::atomic<qsizetype> m_unwritten { 0 };
-    std::atomic<bool> m_stop { false }; // set under m_mutex, so the wait cannot miss it
     std::atomic<quint64> m_latest { 0 };
     bool m_busy = false; // user-interface thread only
 };
 
 // Decodes pictures within a bound for the user-interface thread, one after the other, and
-// hands each back there. Owned by the application object like the other workers.
-class Decoder : public QObject
+// hands each back there.
+class Decoder : public BackgroundWorker
 {
 public:
-    explicit Decoder(QObject *parent) : QObject(parent)
-    {
-        setObjectName(QStringLiteral("pictureDecoder"));
-    }
+    explicit Decoder(QObject *parent)
+        : BackgroundWorker(QStringLiteral("pictureDecoder"), QThread::InheritPriority, parent)
+    { }
 
-    ~Decoder() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-            m_queue.clear();
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    ~Decoder() override { stopThread(); }
 
     void request(const QString &path, const QSize &bound, QObject *context,
                  std::function<void(const QImage &)> done)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back({ path, bound, context, std::move(done) });
-        }
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-        m_wake.notify_one();
+        post([&] { m_queue.push_back({ path, bound, context, std::move(done) }); });
     }
 
 private:
@@ -661,34 +647,23 @@ private:
         std::function<void(const QImage &)> done;
     };
 
-    void run()
+    void run() override
     {
-        for (;;) {
-            Request r;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-                if (m_stop)
-                    return;
-                r = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
+        Request r;
+        while (waitFor([this] { return !m_queue.empty(); },
+                       [&] {
+                           r = std::move(m_queue.front());
+                           m_queue.pop_front();
+                       })) {
             const QImage image = decodeWithin(r.path, r.bound);
-            QMetaObject::invokeMethod(
-                this,
-                [context = r.context, done = std::move(r.done), image] {
-                    if (context)
-                        done(image);
-                },
-                Qt::QueuedConnection);
+            deliver([context = r.context, done = std::move(r.done), image] {
+                if (context)
+                    done(image);
+            });
         }
     }
 
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Request> m_queue; // guarded by m_mutex
-    bool m_stop = false; // guarded by m_mutex
+    std::deque<Request> m_queue; // under the lock
 };
 
 enum class Create { IfMissing, No };
