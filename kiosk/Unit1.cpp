@@ -538,6 +538,8 @@ void TForm1::showAdvancedPicture(quint64 load, const QString &path, int style,
     setTimerInterval(Timer1, runtimeSettings().SlideInterval);
     runStripTransition();
     setStripCaption(Label2, PhotoFiles::shortName(path));
+    // Enlarged by a double tap while it was decoded: the enlarged caption names it too.
+    setStripCaption(StaticText2, PhotoFiles::shortName(path));
 }
 
 void TForm1::stopStrip()

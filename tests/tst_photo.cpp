@@ -175,9 +175,10 @@ bool setModified(const QString &path, const QDateTime &time)
         && file.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
-// The scheduling policy of this process's thread of that name; -1 when there is none.
-int schedulingPolicyOf(const QString &threadName)
+// The scheduling policies of this process's threads of that name.
+QList<int> schedulingPoliciesOf(const QString &threadName)
 {
+    QList<int> policies;
     const QStringList tasks =
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
@@ -187,9 +188,17 @@ int schedulingPolicyOf(const QString &threadName)
         // The fields after the name in parentheses; the policy is the 41st field of all.
         const QByteArray stat = TestSupport::readBytes(dir + QStringLiteral("/stat"));
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        return fields.size() > 38 ? fields.at(38).toInt() : -1;
+        if (fields.size() > 38)
+            policies.append(fields.at(38).toInt());
     }
-    return -1;
+    return policies;
+}
+
+// The scheduling policy of this process's thread of that name; -1 when there is none.
+int schedulingPolicyOf(const QString &threadName)
+{
+    const QList<int> policies = schedulingPoliciesOf(threadName);
+    return policies.isEmpty() ? -1 : policies.first();
 }
 
 } // namespace
@@ -254,6 +263,7 @@ private slots:
     void backgroundFillingStoresEveryPicture();
     void fillingTrimsTilesOfPicturesGoneFirst();
     void fillingRunsAtIdlePriority();
+    void sharedThreadsStartedByFillingStayNormal();
     void fillerDestroyedWhileRunning();
 
     // The picture view.
@@ -1164,6 +1174,27 @@ void PhotoTest::fillingRunsAtIdlePriority()
     // SCHED_IDLE: the thread only gets a core nothing else wants.
     QCOMPARE(schedulingPolicyOf(QStringLiteral("tileStoreFiller")), 5);
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+#endif
+}
+
+void PhotoTest::sharedThreadsStartedByFillingStayNormal()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The scheduling class is read from /proc");
+#else
+    // Qt's shared threads (here busy with the smooth scaling of big BMPs) must not be of the
+    // idle class, whoever started them: the user-interface thread's image work runs on them
+    // too. Run alone, this test has the filling start them.
+    StoreFolder store;
+    BmpFolder folder;
+    Pictures::storeTilesInBackground(folder.writeAll(3, Qt::red, "p", QSize(2000, 1500)),
+                                     QSize(944, 500));
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    const QList<int> policies = schedulingPoliciesOf(QStringLiteral("Thread (pooled)"));
+    if (policies.isEmpty())
+        QSKIP("Qt did not use its shared threads for this scaling");
+    for (int policy : policies)
+        QVERIFY2(policy != 5, "a shared thread is of the idle class");
 #endif
 }
 

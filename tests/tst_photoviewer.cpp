@@ -101,6 +101,7 @@ private slots:
     void swipeUnreadablePicture();
     void dragsOnWindowAndPanel2();
     void enlargedViewByDoubleTap();
+    void doubleTapWhileDecodingNamesTheNewPicture();
     void photoButtonWithoutFolder();
     void photoButtonAfterViewer();
     void photoButtonEmptyList();
@@ -696,6 +697,31 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
     QCOMPARE(Form1->PicShow1->geometry(),
              QRect(strip.topLeft(), Form1->PicShow1->shownPicture().size()));
     QVERIFY(Form1->Label2->isVisible());
+}
+
+void PhotoViewerTest::doubleTapWhileDecodingNamesTheNewPicture()
+{
+    writePicture(photo("a.jpg"), 1, QSize(320, 200));
+    writePicture(photo("b.jpg"), 2, QSize(200, 100));
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    m_draws = { 0 };
+    QVERIFY(advanceStrip());
+    Form1->PicShow1->finishTransition();
+
+    // The tick has left the enlarged view; the visitor enlarges the old picture before the
+    // new one is back. The new one then comes enlarged, and the enlarged caption names it.
+    m_draws = { 1 };
+    Form1->Timer1Timer();
+    QVERIFY(Form1->StripLoading);
+    Form1->PicShow1DblClick();
+    QVERIFY(Form1->EnlargedView);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->StripLoading, 5000);
+    Form1->PicShow1->finishTransition();
+    QCOMPARE(Form1->PicShow1->shownPicture().size(), QSize(200, 100));
+    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->PhotoList.at(1)));
+    QVERIFY(Form1->StaticText2->isVisible());
 }
 
 void PhotoViewerTest::photoButtonWithoutFolder()

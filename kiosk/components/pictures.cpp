@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -492,7 +493,15 @@ class StoreFiller : public BackgroundWorker
 public:
     explicit StoreFiller(QObject *parent)
         : BackgroundWorker(QStringLiteral("tileStoreFiller"), QThread::IdlePriority, parent)
-    { }
+    {
+        // Qt's image work (scaling, conversions) runs on its shared threads, which take the
+        // scheduling of the thread that starts them: started from this one, they would do
+        // that work for the whole program, the user-interface thread too, at the lowest
+        // priority.
+        QThreadPool *shared = QThreadPool::globalInstance();
+        if (shared->threadPriority() == QThread::InheritPriority)
+            shared->setThreadPriority(QThread::NormalPriority);
+    }
 
     ~StoreFiller() override { stopThread(); }
 
