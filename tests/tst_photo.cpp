@@ -242,6 +242,7 @@ private slots:
     void namedPipeIsNotOpened();
     void exifOrientationIsUpright();
     void pageDecodingKeepsOrder();
+    void pageOfRepeatedPicturesKeepsEachOnce();
     void pageDecodingKeepsTilesUntilFilesChange();
     void prefetchedTilesAreKept_data();
     void prefetchedTilesAreKept();
@@ -705,6 +706,26 @@ void PhotoTest::pageDecodingKeepsOrder()
     QVERIFY(tiles.at(3).isNull());
     QVERIFY(tiles.at(5).isNull());
     QVERIFY(Pictures::decodeStretchedAll({}, QSize(20, 10)).isEmpty());
+}
+
+void PhotoTest::pageOfRepeatedPicturesKeepsEachOnce()
+{
+    // A folder of five fills a page of 16 with repeats: five pictures, five kept.
+    StoreFolder store;
+    BmpFolder folder;
+    const QSize tile(20, 10);
+    const QStringList five = folder.writeAll(5, Qt::red);
+    QStringList page;
+    for (int i = 0; i < 16; ++i)
+        page.append(five.at(i % 5));
+    const QList<QImage> tiles = Pictures::decodeStretchedAll(page, tile);
+    QCOMPARE(tiles.size(), 16);
+    for (const QImage &picture : tiles)
+        QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::red));
+    const qint64 one = tiles.at(0).sizeInBytes();
+    QCOMPARE(Pictures::tileCacheBytes(), 5 * one);
+    Pictures::decodeStretchedAll(page, tile);
+    QCOMPARE(Pictures::tileCacheBytes(), 5 * one);
 }
 
 void PhotoTest::pageDecodingKeepsTilesUntilFilesChange()

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPointer>
@@ -267,6 +268,7 @@ public:
     {
         if (image.isNull() || image.sizeInBytes() > m_limit)
             return;
+        remove(key);
         m_entries.insert(m_entries.begin(), { key, fileSize, modified, image });
         m_bytes += image.sizeInBytes();
         trim();
@@ -278,6 +280,7 @@ public:
         m_bytes = 0;
     }
     qint64 limit() const { return m_limit; }
+    qint64 bytes() const { return m_bytes; }
     void setLimit(qint64 bytes)
     {
         m_limit = qMax<qint64>(0, bytes);
@@ -726,13 +729,21 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
     std::vector<QImage> images(paths.size());
     std::vector<QFileInfo> files;
     std::vector<qsizetype> missing;
+    // A folder of fewer pictures than tiles repeats them on a page: each is decoded once.
+    QHash<QString, qsizetype> firstMissing;
+    std::vector<std::pair<qsizetype, qsizetype>> repeats; // (tile, tile it repeats)
     files.reserve(paths.size());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         files.emplace_back(paths.at(i));
-        if (std::optional<QImage> kept = tileCache().find({ paths.at(i), size }, files.back()))
+        if (const auto first = firstMissing.constFind(paths.at(i)); first != firstMissing.cend()) {
+            repeats.emplace_back(i, *first);
+        } else if (std::optional<QImage> kept =
+                       tileCache().find({ paths.at(i), size }, files.back())) {
             images[i] = *kept;
-        else
+        } else {
+            firstMissing.insert(paths.at(i), i);
             missing.push_back(i);
+        }
     }
 
     // The page takes every core; a prefetch would only slow it down, often decoding the same
@@ -770,12 +781,19 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
         if (StoreFiller *f = storeFiller(Create::IfMissing))
             f->write(store, toStore);
     }
+    for (const auto &[tile, first] : repeats)
+        images[tile] = images[first];
     return QList<QImage>(images.begin(), images.end());
 }
 
 qint64 tileCacheLimit()
 {
     return tileCache().limit();
+}
+
+qint64 tileCacheBytes()
+{
+    return tileCache().bytes();
 }
 
 void setTileCacheLimit(qint64 bytes)

@@ -34,6 +34,8 @@ QImage decodeStretched(const QString &path, const QSize &size);
 QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
 qint64 tileCacheLimit();
 void setTileCacheLimit(qint64 bytes);
+// The bytes of the pictures kept now.
+qint64 tileCacheBytes();
 // Empties the kept pictures; a running prefetch is stopped and what it still delivers is
 // dropped. The tile store is left as it is.
 void clearTileCache();
