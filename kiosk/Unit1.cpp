@@ -292,8 +292,10 @@ void TForm1::FormCreate()
     }
     applyThemeColors();
 
-    // 12
+    // 12. The photo screen's tiles of the list are made ready in the background, so that its
+    // pages are read instead of decoded, even the first after a start.
     RebuildPhotoList();
+    storePhotoTiles(PhotoList);
 
     // 13
     ScheduleIni = std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
@@ -509,7 +511,6 @@ void TForm1::Timer1Timer()
     // 4
     LastRandomIndex = r;
     leaveEnlargedView();
-    PicShow1->setStyle(TransitionCounter);
     // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
     // line and the clock would stand still at every advance.
     const quint64 load = ++StripLoad;
@@ -623,6 +624,7 @@ void TForm1::Timer9Timer()
 
     // 11 to 13. A strip stopped by [time] image = 0 runs again once the setting is positive.
     RebuildPhotoList();
+    storePhotoTiles(PhotoList);
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
         Timer1->setInterval(s.SlideInterval);
     startTimer1();
@@ -801,9 +803,6 @@ void TForm1::RebuildPhotoList()
     PhotoIndex = -1;
     const QString folder = runtimeSettings().PhotoFolder;
     PhotoList = PhotoFiles::build(folder);
-    // The photo screen's tiles of the new list are made ready in the background, so that
-    // its pages are read instead of decoded, even the first after a start.
-    storePhotoTiles(PhotoList);
     const QStringList watched = PhotoFolderWatcher->directories();
     if (watched != QStringList{ folder }) {
         if (!watched.isEmpty())

@@ -121,8 +121,6 @@ public:
 
     // Colours and fonts that follow the theme and the settings.
     void applyThemeColors();
-    // Hands the pictures to the tile store's background filling at the photo screen's tile size.
-    void storePhotoTiles(const QStringList &paths);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -147,6 +145,10 @@ private:
     void runStripTransition();
     // Stops the advance; a picture it is still decoding is not shown.
     void stopStrip();
+    // Hands the pictures to the tile store's background filling at the photo screen's tile
+    // size: at start-up, at each re-read and when pictures are copied in, not at every
+    // rebuild of the strip's list (that happens at each tick while it holds fewer than two).
+    void storePhotoTiles(const QStringList &paths);
     void showAdvancedPicture(quint64 load, const QString &path, int style, const QImage &picture);
     quint64 StripLoad = 0;
     void startTimer1();
