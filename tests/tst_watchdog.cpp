@@ -804,6 +804,9 @@ void WatchdogTest::everyTickRereadsTheFields()
     QCOMPARE(form->Timer1->interval(), 9000);
     QVERIFY(!form->ProcessFound);
     QTRY_COMPARE(fake->opened, QStringList { "other-start" });
+    // The pause after the start is still running when the start is seen; a tick that
+    // fell into it would only be deferred.
+    QTRY_VERIFY(!form->isWaiting());
 
     form->Edit1->setText(QStringLiteral("Kiosk"));
     form->Timer1Timer();
