@@ -51,8 +51,10 @@ BellTab::BellTab(QWidget *parent) : QWidget(parent)
     ListView1->setHorizontalHeaderLabels({ QStringLiteral("Пара"), QStringLiteral("Начало "),
                                            QStringLiteral("Конец"), QStringLiteral("Перерыв") });
     ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setDefaultSectionSize(20);
+    ListView1->setWordWrap(false);
     ListView1->horizontalHeader()->setMinimumSectionSize(30);
-    ListView1->setColumnWidth(Caption, 40);
+    ListView1->horizontalHeader()->setSectionResizeMode(Caption, QHeaderView::ResizeToContents);
     ListView1->setColumnWidth(Start, 100);
     ListView1->setColumnWidth(End, 100);
     ListView1->setColumnWidth(Break, 100);

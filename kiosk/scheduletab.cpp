@@ -136,6 +136,7 @@ void ScheduleTab::createPage(int n, const QString &caption, const QString &secti
     list->setColumnWidth(1, 150);
     list->setColumnWidth(2, 270);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(20);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -11,6 +11,7 @@
 #include "themes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -94,6 +95,7 @@ private slots:
     void garbageFileShowsWhatItCan();
     void vanishedFolderTellsTheOperator();
     void editsReachTheScheduleScreen();
+    void readmePictures();
 
 private:
     QString schedulePath() const { return m_dir->filePath("raspisanie.ini"); }
@@ -158,7 +160,7 @@ void ScheduleTabsTest::writeSchedule(const QList<Section> &sections)
                     .arg(sections[s].name)
                     .arg(sections[s].groups.size());
         for (int k = 0; k < sections[s].groups.size(); ++k)
-            text += QStringLiteral("Group%1=%2\r\nDir%1=/docs/%2.pdf\r\n")
+            text += QStringLiteral("Group%1=%2\r\nDir%1=/srv/tablo/raspisanie/%2.pdf\r\n")
                         .arg(k + 1)
                         .arg(sections[s].groups[k]);
     }
@@ -276,7 +278,7 @@ void ScheduleTabsTest::sectionFillAndPlaces()
     QCOMPARE(p.list->columnWidth(2), 270);
     QCOMPARE(column(p.list, 0), QStringList({ "1", "2" }));
     QCOMPARE(column(p.list, 1), QStringList({ "ИС-21", "ИС-22" }));
-    QCOMPARE(column(p.list, 2), QStringList({ "/docs/ИС-21.pdf", "/docs/ИС-22.pdf" }));
+    QCOMPARE(column(p.list, 2), QStringList({ "/srv/tablo/raspisanie/ИС-21.pdf", "/srv/tablo/raspisanie/ИС-22.pdf" }));
     QVERIFY(!p.editDir->isEnabled());
     QVERIFY(!p.editGroup->isEnabled());
     QCOMPARE(column(page(2).list, 1), QStringList({ "З-1" }));
@@ -452,12 +454,12 @@ void ScheduleTabsTest::groupRowsEditing()
     QVERIFY(p.editGroup->isEnabled());
     QVERIFY(p.editDir->isEnabled());
     QCOMPARE(p.editGroup->text(), "g2");
-    QCOMPARE(p.editDir->text(), "/docs/g2.pdf");
+    QCOMPARE(p.editDir->text(), "/srv/tablo/raspisanie/g2.pdf");
 
     typeInto(p.editGroup, "ИС-23");
     typeInto(p.editDir, "https://college.ru/ИС 23.html");
     QCOMPARE(column(p.list, 1), QStringList({ "g1", "ИС-23" }));
-    QCOMPARE(column(p.list, 2), QStringList({ "/docs/g1.pdf", "https://college.ru/ИС 23.html" }));
+    QCOMPARE(column(p.list, 2), QStringList({ "/srv/tablo/raspisanie/g1.pdf", "https://college.ru/ИС 23.html" }));
     // Nothing is written before the save.
     QCOMPARE(IniSnapshot(schedulePath()).readString("1", "Group2", "?"), "g2");
 
@@ -495,8 +497,8 @@ void ScheduleTabsTest::browseThroughTheSeam()
     QTest::mouseClick(p.browse, Qt::LeftButton);
     QCOMPARE(m_dialogs.shown.size(), 1);
     QVERIFY(nonNative);
-    QCOMPARE(p.editDir->text(), "/docs/g1.pdf");
-    QCOMPARE(column(p.list, 2).first(), "/docs/g1.pdf");
+    QCOMPARE(p.editDir->text(), "/srv/tablo/raspisanie/g1.pdf");
+    QCOMPARE(column(p.list, 2).first(), "/srv/tablo/raspisanie/g1.pdf");
 
     m_dialogs.onModal = [&](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
@@ -850,16 +852,6 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     QTest::mouseClick(m_bells->SpeedButton9, Qt::LeftButton);
     QVERIFY(m_dialogs.messages.isEmpty());
 
-    if (const QByteArray shots = qgetenv("TABLO_SCREENSHOT_DIR"); !shots.isEmpty()) {
-        Themes::apply("TabletDark");
-        m_window->setCurrentWidget(m_schedule);
-        clickTab(0);
-        selectRow(page(1).list, 2);
-        QVERIFY(m_window->grab().save(QString::fromLocal8Bit(shots) + "/schedule-editor.png"));
-        m_window->setCurrentWidget(m_bells);
-        selectRow(m_bells->ListView1, 1);
-        QVERIFY(m_window->grab().save(QString::fromLocal8Bit(shots) + "/bell-editor.png"));
-    }
     closeWindow();
     m_window->hide();
 
@@ -880,6 +872,34 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     // The browsed document is the one the group's button opens.
     QCOMPARE(Schedule::readGroup(IniSnapshot(schedulePath()), 1, 3).document, document);
     viewer.SpeedButton1Click();
+}
+
+// The README's pictures of both tabs, in the kiosk's default theme and the settings window's
+// font; only when TABLO_SCREENSHOT_DIR names a folder.
+void ScheduleTabsTest::readmePictures()
+{
+    const QString shots = qEnvironmentVariable("TABLO_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        QSKIP("TABLO_SCREENSHOT_DIR is not set");
+    writeSchedule({ { "Колледж информатики", { "ИС-21", "ИС-22", "ИС-31", "ИС-32", "ПР-11" } },
+                    { "Экономический колледж", { "ЭК-11", "ЭК-21" } },
+                    { "Заочное отделение", { "З-1" } } });
+    QVERIFY(writeBytes(mainPath(), EightBells));
+    Themes::apply("TabletDark");
+    QCoreApplication::processEvents();
+    // The settings window's own check box, where the window places it.
+    auto *view = new QCheckBox("Отображать расписание на странице расписание занятий", m_bells);
+    view->move(48, 327);
+    view->setChecked(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    m_window->setFont(font);
+    openWindow();
+    selectRow(page(1).list, 2);
+    QVERIFY(m_window->grab().save(shots + "/schedule-editor.png"));
+    m_window->setCurrentWidget(m_bells);
+    selectRow(m_bells->ListView1, 2);
+    QVERIFY(m_window->grab().save(shots + "/bell-editor.png"));
 }
 
 TABLO_BROWSER_TEST_MAIN(ScheduleTabsTest)
