@@ -194,9 +194,7 @@ void BellTab::SpeedButton8Click()
     const int row = selectedRow();
     if (row < 0 || !m_main)
         return;
-    QList<BellPair> remaining = pairs();
-    remaining.removeAt(row);
-    if (!ScheduleEditor::writeBellsAfterDelete(*m_main, row + 1, remaining)) {
+    if (!ScheduleEditor::deletePair(*m_main, row + 1)) {
         showMessage(window(), ScheduleEditor::writeFailedText(m_main->path()));
         return;
     }

@@ -359,14 +359,8 @@ void ScheduleTab::NewspeedButtonDelClick(int n)
     const int row = selectedRow(p);
     if (row < 0)
         return;
-    ScheduleSection section = sectionOf(p);
-    section.groups.removeAt(row);
-    const int inFile = qBound(0,
-                              m_schedule->readInteger(QString::number(section.number),
-                                                      QStringLiteral("Countgroup"), 0),
-                              ScheduleEditor::MaxRows);
-    if (!ScheduleEditor::writeGroupsAfterDelete(*m_schedule, section.number, section.groups,
-                                                qMax(p.list->rowCount(), inFile))) {
+    const int section = PageControl3->indexOf(p.page) + 1;
+    if (!ScheduleEditor::deleteGroup(*m_schedule, section, row + 1)) {
         tellIfFailed(false);
         return;
     }

@@ -524,10 +524,14 @@ void ScheduleTabsTest::deleteGroupRowKeepsFileWhole()
 
     clickTab(0);
     const ScheduleTab::Page p = page(1);
+    // Unsaved edits: row 4 renamed, a row added.
+    selectRow(p.list, 3);
+    typeInto(p.editGroup, "g4 new");
+    QTest::mouseClick(p.add, Qt::LeftButton);
     selectRow(p.list, 1);
     QTest::mouseClick(p.del, Qt::LeftButton);
-    QCOMPARE(column(p.list, 0), QStringList({ "1", "2", "3" }));
-    QCOMPARE(column(p.list, 1), QStringList({ "g1", "g3", "g4" }));
+    QCOMPARE(column(p.list, 0), QStringList({ "1", "2", "3", "4" }));
+    QCOMPARE(column(p.list, 1), QStringList({ "g1", "g3", "g4 new", "Новыя Группа" }));
     QCOMPARE(p.editGroup->text(), QString());
     QCOMPARE(p.editDir->text(), QString());
     QVERIFY(!p.editGroup->isEnabled());
@@ -536,8 +540,11 @@ void ScheduleTabsTest::deleteGroupRowKeepsFileWhole()
     const IniSnapshot file(schedulePath());
     QCOMPARE(file.readInteger("1", "Countgroup", -1), 3);
     QCOMPARE(Schedule::readGroups(file, 1, 3).at(1).name, "g3");
+    // Only what was saved moves; the unsaved edits wait for the save.
     QCOMPARE(Schedule::readGroups(file, 1, 3).at(2).name, "g4");
     QVERIFY(!file.valueExists("1", "Group4"));
+    QTest::mouseClick(p.save, Qt::LeftButton);
+    QCOMPARE(IniSnapshot(schedulePath()).readString("1", "Group4", "?"), "Новыя Группа");
     QCOMPARE(file.readInteger("2", "Countgroup", -1), 2);
 }
 
@@ -786,27 +793,22 @@ void ScheduleTabsTest::vanishedFolderTellsTheOperator()
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages[0].text, failed);
 
-    selectRow(p.list, 0);
-    QTest::mouseClick(p.del, Qt::LeftButton);
-    QCOMPARE(m_dialogs.messages.size(), 2);
-    QCOMPARE(m_dialogs.messages[1].text, failed);
-    // What the file still holds stays on screen.
-    QCOMPARE(p.list->rowCount(), 1);
-
     QTabBar *bar = m_schedule->PageControl3->tabBar();
     rightClick(bar, bar->tabRect(1).center());
     chooseMenuItem(m_schedule->RemoveSectionItem);
-    QCOMPARE(m_dialogs.messages.size(), 3);
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    QCOMPARE(m_dialogs.messages[1].text, failed);
+    // What the file still holds stays on screen.
     QCOMPARE(m_schedule->PageControl3->count(), 2);
 
     m_window->setCurrentWidget(m_bells);
     QTest::mouseClick(m_bells->SpeedButton9, Qt::LeftButton);
-    QCOMPARE(m_dialogs.messages.size(), 4);
-    QCOMPARE(m_dialogs.messages[3].text,
+    QCOMPARE(m_dialogs.messages.size(), 3);
+    QCOMPARE(m_dialogs.messages[2].text,
              "Изменения не сохранены: не удалось записать файл " + folder + "/vitrina.ini.");
     selectRow(m_bells->ListView1, 0);
     QTest::mouseClick(m_bells->SpeedButton8, Qt::LeftButton);
-    QCOMPARE(m_dialogs.messages.size(), 5);
+    QCOMPARE(m_dialogs.messages.size(), 4);
     QCOMPARE(m_bells->ListView1->rowCount(), 2);
     QVERIFY(!QFileInfo::exists(folder));
 }

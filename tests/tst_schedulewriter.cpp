@@ -71,11 +71,14 @@ private slots:
     void removeSecondOfFour();
     void removeLastSection();
     void deleteSecondGroupOfFour();
+    void deleteGroupBeyondTheFile_data();
+    void deleteGroupBeyondTheFile();
     void editorDefaults();
     void bellCheck_data();
     void bellCheck();
     void saveBellsAndEmptyList();
     void deleteThirdPairOfEight();
+    void deletePairMovesAGapAsAGap();
     void capacityWarnings();
     void failedWriteKeepsFileWhole();
     void vanishedFolderFailsEveryWrite();
@@ -241,24 +244,47 @@ void ScheduleWriterTest::removeLastSection()
 void ScheduleWriterTest::deleteSecondGroupOfFour()
 {
     IniStore store(path());
-    QVERIFY(ScheduleEditor::saveSection(store, 1, section(1, "Отделение", { "g1", "g2", "g3", "g4" })));
-
-    ScheduleSection shown = section(1, "Отделение (не сохранено)", { "g1", "g2", "g3", "g4" });
-    shown.groups.removeAt(1);
-    QVERIFY(ScheduleEditor::writeGroupsAfterDelete(store, 1, shown.groups, 4));
+    QVERIFY(ScheduleEditor::saveSection(store, 2, section(1, "Отделение", { "g1", "g2", "g3", "g4" })));
+    QVERIFY(ScheduleEditor::saveSection(store, 2, section(2, "Другое", { "b1", "b2" })));
+    QVERIFY(ScheduleEditor::deleteGroup(store, 1, 2));
 
     const IniSnapshot snapshot(path());
     QCOMPARE(snapshot.readInteger("1", "Countgroup", -1), 3);
     QCOMPARE(snapshot.readString("1", "Group2", "?"), "g3");
     QCOMPARE(snapshot.readString("1", "Dir2", "?"), "/docs/g3.pdf");
     QCOMPARE(snapshot.readString("1", "Group3", "?"), "g4");
+    QCOMPARE(snapshot.readString("1", "Dir3", "?"), "/docs/g4.pdf");
     QVERIFY(!snapshot.valueExists("1", "Group4"));
     QVERIFY(!snapshot.valueExists("1", "Dir4"));
-    // The name is stored only by a save.
     QCOMPARE(snapshot.readString("1", "Razdel", "?"), "Отделение");
+    QCOMPARE(snapshot.readInteger("2", "Countgroup", -1), 2);
     // The viewer opens the remaining three groups, none empty.
     QCOMPARE(Schedule::readGroupCount(snapshot, 1), 3);
     QCOMPARE(groupNames(Schedule::readGroups(snapshot, 1, 3)), QStringList({ "g1", "g3", "g4" }));
+}
+
+void ScheduleWriterTest::deleteGroupBeyondTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("number");
+
+    const QByteArray two = "[ini]\r\ncountrazdel=2\r\n[1]\r\nRazdel=A\r\nCountgroup=2\r\n"
+                           "Group1=a\r\nDir1=x\r\nGroup2=b\r\nDir2=y\r\n";
+    QTest::newRow("a row added on screen, not saved") << two << 1 << 3;
+    QTest::newRow("a page added on screen, not saved") << two << 2 << 1;
+    QTest::newRow("row 0") << two << 1 << 0;
+}
+
+void ScheduleWriterTest::deleteGroupBeyondTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, section);
+    QFETCH(int, number);
+    QVERIFY(writeBytes(path(), file));
+    IniStore store(path());
+    QVERIFY(ScheduleEditor::deleteGroup(store, section, number));
+    QCOMPARE(readBytes(path()), file);
 }
 
 void ScheduleWriterTest::editorDefaults()
@@ -384,9 +410,7 @@ void ScheduleWriterTest::deleteThirdPairOfEight()
     const QString main = m_dir->filePath("vitrina.ini");
     IniStore store(main);
     QVERIFY(ScheduleEditor::saveBellPairs(store, FirstRunBells));
-    QList<BellPair> shown = FirstRunBells;
-    shown.removeAt(2);
-    QVERIFY(ScheduleEditor::writeBellsAfterDelete(store, 3, shown));
+    QVERIFY(ScheduleEditor::deletePair(store, 3));
 
     const IniSnapshot snapshot(main);
     QCOMPARE(snapshot.readInteger("Raspisanie", "Count", -1), 7);
@@ -399,6 +423,28 @@ void ScheduleWriterTest::deleteThirdPairOfEight()
     QCOMPARE(viewer[6].start, "17:15:00");
     QCOMPARE(viewer[6].end, "18:00:00");
     QVERIFY(ScheduleEditor::checkBellPairs(viewer).ok());
+
+    // A pair beyond the counter (a row added on screen) is not in the file: nothing changes.
+    const QByteArray before = readBytes(main);
+    QVERIFY(ScheduleEditor::deletePair(store, 8));
+    QCOMPARE(readBytes(main), before);
+}
+
+void ScheduleWriterTest::deletePairMovesAGapAsAGap()
+{
+    const QString main = m_dir->filePath("vitrina.ini");
+    QVERIFY(writeBytes(main, "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=8:00:00\r\n"
+                             "2=9:00:00\r\n[RaspisanieStop]\r\n1=8:45:00\r\n2=9:45:00\r\n"
+                             "3=10:45:00\r\n"));
+    IniStore store(main);
+    QVERIFY(ScheduleEditor::deletePair(store, 1));
+    const IniSnapshot snapshot(main);
+    QCOMPARE(snapshot.readInteger("Raspisanie", "Count", -1), 2);
+    QCOMPARE(snapshot.keys("RaspisanieStart"), QStringList({ "1" }));
+    QCOMPARE(snapshot.readString("RaspisanieStart", "1", "?"), "9:00:00");
+    QCOMPARE(snapshot.readString("RaspisanieStop", "2", "?"), "10:45:00");
+    // Pair 2 had no start and still has none: both readers show their default.
+    QCOMPARE(Schedule::readBellPairs(snapshot)[1].start, "10:15:00");
 }
 
 void ScheduleWriterTest::capacityWarnings()
@@ -454,9 +500,10 @@ void ScheduleWriterTest::vanishedFolderFailsEveryWrite()
     QVERIFY(!ScheduleEditor::writeSectionCount(schedule, 2));
     QVERIFY(!ScheduleEditor::saveSection(schedule, 1, section(1, "A", { "a" })));
     QVERIFY(!ScheduleEditor::removeSection(schedule, 1, { section(2, "B", {}) }));
-    QVERIFY(!ScheduleEditor::writeGroupsAfterDelete(schedule, 1, {}, 1));
+    // A file that is gone holds no group to delete, and none is made.
+    QVERIFY(ScheduleEditor::deleteGroup(schedule, 1, 1));
     QVERIFY(!ScheduleEditor::saveBellPairs(main, FirstRunBells));
-    QVERIFY(!ScheduleEditor::writeBellsAfterDelete(main, 1, {}));
+    QVERIFY(!ScheduleEditor::deletePair(main, 1));
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(ScheduleEditor::writeFailedText("/srv/share/raspisanie.ini")
                 .endsWith("/srv/share/raspisanie.ini."));

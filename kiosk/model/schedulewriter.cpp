@@ -27,6 +27,14 @@ bool inOneBatch(IniStore &store, Writes writes)
     return written && committed;
 }
 
+// The value of key `from` goes to key `to`; a missing value stays missing.
+bool moveValue(IniStore &store, const QString &section, const QString &from, const QString &to)
+{
+    if (!store.valueExists(section, from))
+        return store.deleteKey(section, to);
+    return store.writeString(section, to, store.readString(section, from, QString()));
+}
+
 bool writeSectionBody(IniStore &schedule, const ScheduleSection &section)
 {
     const QString name = QString::number(section.number);
@@ -110,22 +118,23 @@ bool ScheduleEditor::removeSection(IniStore &schedule, int removed,
     });
 }
 
-bool ScheduleEditor::writeGroupsAfterDelete(IniStore &schedule, int section,
-                                            const QList<ScheduleGroup> &remaining,
-                                            int previousCount)
+bool ScheduleEditor::deleteGroup(IniStore &schedule, int section, int number)
 {
     const QString name = QString::number(section);
+    if (!schedule.sectionExists(name))
+        return true;
+    const int count = qBound(0, schedule.readInteger(name, QStringLiteral("countgroup"), 1), MaxRows);
+    if (number < 1 || number > count)
+        return true;
     return inOneBatch(schedule, [&] {
         bool ok = true;
-        for (int k = 1; k <= remaining.size(); ++k) {
-            ok = schedule.writeString(name, numbered("Group", k), remaining[k - 1].name) && ok;
-            ok = schedule.writeString(name, numbered("Dir", k), remaining[k - 1].document) && ok;
+        for (int k = number; k < count; ++k) {
+            ok = moveValue(schedule, name, numbered("Group", k + 1), numbered("Group", k)) && ok;
+            ok = moveValue(schedule, name, numbered("Dir", k + 1), numbered("Dir", k)) && ok;
         }
-        for (int k = int(remaining.size()) + 1; k <= previousCount; ++k) {
-            ok = schedule.deleteKey(name, numbered("Group", k)) && ok;
-            ok = schedule.deleteKey(name, numbered("Dir", k)) && ok;
-        }
-        ok = schedule.writeInteger(name, QStringLiteral("Countgroup"), int(remaining.size())) && ok;
+        ok = schedule.deleteKey(name, numbered("Group", count)) && ok;
+        ok = schedule.deleteKey(name, numbered("Dir", count)) && ok;
+        ok = schedule.writeInteger(name, QStringLiteral("Countgroup"), count - 1) && ok;
         return ok;
     });
 }
@@ -216,17 +225,20 @@ bool ScheduleEditor::saveBellPairs(IniStore &main, const QList<BellPair> &pairs)
     });
 }
 
-bool ScheduleEditor::writeBellsAfterDelete(IniStore &main, int deleted,
-                                           const QList<BellPair> &remaining)
+bool ScheduleEditor::deletePair(IniStore &main, int number)
 {
+    const int count = qBound(0, main.readInteger(BellCount, QStringLiteral("Count"), 8), MaxRows);
+    if (number < 1 || number > count)
+        return true;
     return inOneBatch(main, [&] {
-        const int left = int(remaining.size());
-        bool ok = main.writeInteger(BellCount, QStringLiteral("Count"), left);
-        for (int i = deleted; i <= left; ++i)
-            ok = writePair(main, i, remaining[i - 1]) && ok;
-        const QString old = QString::number(left + 1);
-        ok = main.deleteKey(BellStart, old) && ok;
-        ok = main.deleteKey(BellStop, old) && ok;
+        bool ok = true;
+        for (int i = number; i < count; ++i) {
+            ok = moveValue(main, BellStart, QString::number(i + 1), QString::number(i)) && ok;
+            ok = moveValue(main, BellStop, QString::number(i + 1), QString::number(i)) && ok;
+        }
+        ok = main.deleteKey(BellStart, QString::number(count)) && ok;
+        ok = main.deleteKey(BellStop, QString::number(count)) && ok;
+        ok = main.writeInteger(BellCount, QStringLiteral("Count"), count - 1) && ok;
         return ok;
     });
 }

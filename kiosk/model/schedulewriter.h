@@ -38,11 +38,11 @@ bool saveSection(IniStore &schedule, int sectionCount, const ScheduleSection &se
 // following.size(); the old last section is gone.
 bool removeSection(IniStore &schedule, int removed, const QList<ScheduleSection> &following);
 
-// After a group row was deleted: `remaining` are the rows left, written as groups 1..R of the
-// section with "Countgroup" = R; keys of groups R+1..`previousCount` are removed. The section
-// name is left as the file has it.
-bool writeGroupsAfterDelete(IniStore &schedule, int section, const QList<ScheduleGroup> &remaining,
-                            int previousCount);
+// Deletes group `number` of the section from the file: the later groups move down by one,
+// "Countgroup" = the groups left. Only what the file holds moves; rows added or edited on
+// screen and not saved stay out of it. Nothing happens for a group beyond the counter
+// ("countgroup", default 1) or a section the file lacks.
+bool deleteGroup(IniStore &schedule, int section, int number);
 
 // Bell list as the bell editor fills it: "Count" (default 8), starts (default i+8 ":15:00"),
 // ends (default i+9 ":15:00"). At most MaxRows.
@@ -71,10 +71,10 @@ BellCheck checkBellPairs(const QList<BellPair> &pairs);
 // stay in the file.
 bool saveBellPairs(IniStore &main, const QList<BellPair> &pairs);
 
-// After pair `deleted` (1-based) was removed: `remaining` are the pairs left, as shown.
-// "Count" = remaining.size(), the pairs from `deleted` on are written under their new numbers
-// and the old last pair's keys (remaining.size() + 1) are removed.
-bool writeBellsAfterDelete(IniStore &main, int deleted, const QList<BellPair> &remaining);
+// Deletes pair `number` from the file: the later pairs move down by one, "Count" = the pairs
+// left. A missing time moves as missing (the readers' default); nothing happens for a pair
+// beyond the counter ("Count", default 8).
+bool deletePair(IniStore &main, int number);
 
 // Warnings for a schedule beyond what the schedule screen shows; empty within its limits.
 QString sectionsWarning(int sections);
