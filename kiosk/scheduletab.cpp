@@ -220,10 +220,9 @@ int ScheduleTab::selectedRow(const Page &p) const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ScheduleTab::tellIfFailed(bool written)
+void ScheduleTab::tellWriteFailed()
 {
-    if (!written)
-        showMessage(window(), ScheduleEditor::writeFailedText(m_schedule ? m_schedule->path() : QString()));
+    showMessage(window(), ScheduleEditor::writeFailedText(m_schedule ? m_schedule->path() : QString()));
 }
 
 void ScheduleTab::warn(const QString &text)
@@ -253,7 +252,8 @@ void ScheduleTab::AddSectionClick()
     const QString name =
         m_schedule->readString(QString::number(n), QStringLiteral("razdel"), QString());
     createPage(n, QStringLiteral("Новый раздел"), name, {});
-    tellIfFailed(ScheduleEditor::writeSectionCount(*m_schedule, PageControl3->count()));
+    if (!ScheduleEditor::writeSectionCount(*m_schedule, PageControl3->count()))
+        tellWriteFailed();
     warn(ScheduleEditor::sectionsWarning(PageControl3->count()));
 }
 
@@ -269,7 +269,7 @@ void ScheduleTab::RemoveSectionClick()
     }
     // Nothing leaves the screen that the file still holds.
     if (!ScheduleEditor::removeSection(*m_schedule, removed, following)) {
-        tellIfFailed(false);
+        tellWriteFailed();
         return;
     }
     delete PageControl3->widget(PopupPageIndex);
@@ -345,7 +345,7 @@ void ScheduleTab::NewspeedButtonSaveClick(int n)
         return;
     const ScheduleSection section = sectionOf(p);
     if (!ScheduleEditor::saveSection(*m_schedule, PageControl3->count(), section)) {
-        tellIfFailed(false);
+        tellWriteFailed();
         return;
     }
     warn(ScheduleEditor::groupsWarning(int(section.groups.size())));
@@ -361,7 +361,7 @@ void ScheduleTab::NewspeedButtonDelClick(int n)
         return;
     const int section = PageControl3->indexOf(p.page) + 1;
     if (!ScheduleEditor::deleteGroup(*m_schedule, section, row + 1)) {
-        tellIfFailed(false);
+        tellWriteFailed();
         return;
     }
     p.list->removeRow(row);

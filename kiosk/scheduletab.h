@@ -75,7 +75,7 @@ private:
     // The section as the page shows it, numbered by its position.
     ScheduleSection sectionOf(const Page &p) const;
     int selectedRow(const Page &p) const;
-    void tellIfFailed(bool written);
+    void tellWriteFailed();
     void warn(const QString &text);
 
     IniStore *m_schedule = nullptr;
