@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -82,6 +84,7 @@ private slots:
     void capacityWarnings();
     void failedWriteKeepsFileWhole();
     void vanishedFolderFailsEveryWrite();
+    void readOnlyFileFailsAndStaysWhole();
 
 private:
     QString path() const { return m_dir->filePath("raspisanie.ini"); }
@@ -507,6 +510,57 @@ void ScheduleWriterTest::vanishedFolderFailsEveryWrite()
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(ScheduleEditor::writeFailedText("/srv/share/raspisanie.ini")
                 .endsWith("/srv/share/raspisanie.ini."));
+}
+
+void ScheduleWriterTest::readOnlyFileFailsAndStaysWhole()
+{
+    // Root writes every file: the store then works in a child running as an ordinary user.
+    const QString folder = m_dir->filePath("readonly");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/raspisanie.ini";
+    {
+        IniStore store(file);
+        QVERIFY(ScheduleEditor::saveSection(store, 2, section(1, "Раздел", { "a", "b" })));
+        QVERIFY(ScheduleEditor::saveSection(store, 2, section(2, "Второй", { "c" })));
+    }
+    const QByteArray before = readBytes(file);
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther;
+    const QFileDevice::Permissions open = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+        | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(file, readable));
+    QVERIFY(QFile::setPermissions(folder, open));
+    QVERIFY(QFile::setPermissions(m_dir->path(), open | QFileDevice::WriteOwner));
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(100);
+        IniStore store(file);
+        int failures = 0;
+        if (ScheduleEditor::readSections(store).size() != 2)
+            failures |= 1;
+        if (ScheduleEditor::saveSection(store, 2, section(1, "Новое", {})))
+            failures |= 2;
+        if (ScheduleEditor::removeSection(store, 1, { section(2, "Второй", { "c" }) })
+            || ScheduleEditor::deleteGroup(store, 1, 1) || ScheduleEditor::writeSectionCount(store, 3))
+            failures |= 4;
+        if (store.readString("1", "Razdel", "?") != "Раздел")
+            failures |= 8;
+        _exit(failures);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 1: not read, 2: save reported done, 4: another write reported done, 8: the store kept
+    // a change the file lacks.
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readBytes(file), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({ "raspisanie.ini" }));
+    QVERIFY(QFile::setPermissions(folder, open | QFileDevice::WriteOwner));
 }
 
 QTEST_GUILESS_MAIN(ScheduleWriterTest)
