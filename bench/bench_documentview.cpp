@@ -3,11 +3,13 @@
 // call that creates the view and loads the file to the first page on screen (its red heading
 // band seen in a screen grab, the same test for both), and the memory with the document open:
 // resident and proportional size of the process and every process it started (the engine's
-// helpers). Each measurement runs in a fresh process, as a kiosk touch after start-up would.
+// helpers), also as what it adds to the process before any view. Each measurement runs in a
+// fresh process, as a kiosk touch after start-up would.
 //
 // Run under X (xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_documentview).
 #include "browserview.h"
 #include "documentview.h"
+#include "pdfview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -168,7 +170,13 @@ int measure(const QString &kind, const QString &file)
         document->setBackgroundColor(Qt::black);
         document->show();
         document->load(file);
-    } else {
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            std::fprintf(stderr, "load returned %lld ms\n", static_cast<long long>(timer.elapsed()));
+            QObject::connect(document->pdfView(), &PdfView::firstPagePainted, [&timer] {
+                std::fprintf(stderr, "painted %lld ms\n", static_cast<long long>(timer.elapsed()));
+            });
+        }
+    } else if (kind == QLatin1String("browser")) {
         auto *browser = new BrowserView(&window);
         view.reset(browser);
         browser->setGeometry(area);
@@ -176,8 +184,9 @@ int measure(const QString &kind, const QString &file)
         browser->show();
         browser->load(file);
     }
-    qint64 painted = -1;
-    while (timer.elapsed() < 30000) {
+    // "none": the kiosk's process before any document, for what a view adds.
+    qint64 painted = kind == QLatin1String("none") ? 0 : -1;
+    while (painted < 0 && timer.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (redShare(area) > 0.005) {
             painted = timer.elapsed();
@@ -244,6 +253,9 @@ int main(int argc, char **argv)
                 "and its helpers with the page open (each in a fresh process).\n\n");
     std::printf("%-8s %-8s %9s %10s %10s %6s\n", "pages", "view", "ms", "RSS MB", "PSS MB",
                 "procs");
+    const Result none = runChild(QStringLiteral("none"), QString());
+    std::printf("%-8s %-8s %9s %10.1f %10.1f %6d\n", "-", "none", "-", none.rssKb / 1024.0,
+                none.pssKb / 1024.0, none.processes);
     for (int pages : { 1, 30 }) {
         const QString file = dir.filePath(QStringLiteral("timetable-%1.pdf").arg(pages));
         if (!writeTimetable(file, pages))
@@ -261,9 +273,14 @@ int main(int argc, char **argv)
                         r.processes);
         }
         if (native.ms > 0 && browser.ms > 0 && native.rssKb > 0 && native.pssKb > 0) {
-            std::printf("%-8d ratio    browser/native: time %.1fx, RSS %.1fx, PSS %.1fx\n\n",
+            std::printf("%-8d ratio    browser/native: time %.1fx, RSS %.1fx, PSS %.1fx\n",
                         pages, double(browser.ms) / native.ms,
                         double(browser.rssKb) / native.rssKb, double(browser.pssKb) / native.pssKb);
+            // What opening the document added to the process without one.
+            const double nativeAdded = qMax<qint64>(1, native.pssKb - none.pssKb);
+            std::printf("%-8d added   browser/native: PSS %.1f MB / %.1f MB = %.1fx\n\n", pages,
+                        (browser.pssKb - none.pssKb) / 1024.0, nativeAdded / 1024.0,
+                        (browser.pssKb - none.pssKb) / nativeAdded);
         } else {
             std::printf("%-8d a measurement failed\n\n", pages);
         }
