@@ -358,6 +358,17 @@ void TestDocumentView::doubleTapZooms()
     QCOMPARE(pdf->pageRect(0).width(), width);
     QCOMPARE(pdf->horizontalScrollBar()->value(), 0);
 
+    // Two fingers drawn apart zoom in as well.
+    QPointingDevice *touch = QTest::createTouchDevice();
+    QWidget *surface = pdf->viewport();
+    QTest::touchEvent(surface, touch).press(0, QPoint(400, 300)).press(1, QPoint(500, 300));
+    QTest::touchEvent(surface, touch).move(0, QPoint(380, 300)).move(1, QPoint(520, 300));
+    QTest::touchEvent(surface, touch).move(0, QPoint(300, 300)).move(1, QPoint(600, 300));
+    QTest::touchEvent(surface, touch).move(0, QPoint(250, 300)).move(1, QPoint(650, 300));
+    QTest::touchEvent(surface, touch).release(0, QPoint(250, 300)).release(1, QPoint(650, 300));
+    QVERIFY2(pdf->zoom() > 1.5, qPrintable(QString::number(pdf->zoom())));
+    pdf->setZoom(1.0, tap);
+
     // Zoom stays within its bounds.
     pdf->setZoom(100, tap);
     QCOMPARE(pdf->zoom(), PdfView::maximumZoom);

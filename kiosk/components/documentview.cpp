@@ -40,6 +40,8 @@ View *DocumentView::use(QPointer<View> &keep)
     keep = new View(this);
     keep->setBackgroundColor(m_background);
     layout()->addWidget(keep);
+    // Its size now, not at the next layout pass: the first page is rendered for this width.
+    keep->setGeometry(rect());
     keep->show();
     return keep;
 }
