@@ -333,8 +333,10 @@ void PdfView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     if (m_problem != Problem::None) {
-        QFont font = painter.font();
-        font.setPointSize(24);
+        // As the program's other texts on the dark screens.
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(36);
+        font.setBold(true);
         painter.setFont(font);
         painter.setPen(m_background.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
         painter.drawText(viewport()->rect().adjusted(40, 40, -40, -40),
