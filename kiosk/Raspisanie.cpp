@@ -1,6 +1,6 @@
 #include "Raspisanie.h"
 
-#include "browserview.h"
+#include "documentview.h"
 #include "clock.h"
 #include "idle.h"
 #include "inistore.h"
@@ -441,7 +441,7 @@ void TMyRaspisanie::MyButtonClick(QPushButton *sender)
 
     // 2
     delete Chromium1;
-    Chromium1 = new BrowserView(this);
+    Chromium1 = new DocumentView(this);
     Chromium1->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->setGeometry(ScheduleLayout::compute(width(), height()).Chromium1);
     Chromium1->setBackgroundColor(Qt::black);

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class BrowserView;
+class DocumentView;
 class IniSnapshot;
 class QLabel;
 class QPushButton;
@@ -56,7 +56,7 @@ public:
     QLabel *Panel4 = nullptr; // document header
     QPushButton *Button27 = nullptr; // previous group
     QPushButton *Button28 = nullptr; // next group
-    QPointer<BrowserView> Chromium1; // document view, only in the Document state
+    QPointer<DocumentView> Chromium1; // document view, only in the Document state
 
     // The bell table: start texts, end texts, break texts, one line per pair.
     QStringList ListBox1;

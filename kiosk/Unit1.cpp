@@ -7,7 +7,7 @@
 #include "Unit5.h"
 #include "Unit6.h"
 #include "MyCalendar.h"
-#include "browserview.h"
+#include "documentview.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "idle.h"
@@ -379,7 +379,7 @@ void TForm1::SpeedButton10Click()
                                                        Panel3, Panel1, Button21, Button22})
         w->hide();
     delete SiteBrowser;
-    SiteBrowser = new BrowserView(this);
+    SiteBrowser = new DocumentView(this);
     SiteBrowser->setObjectName(QStringLiteral("SiteBrowser"));
     SiteBrowser->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).SiteBrowser);
     SiteBrowser->setBackgroundColor(Themes::windowColor());

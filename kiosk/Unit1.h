@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class BrowserView;
+class DocumentView;
 class IniStore;
 class QFileSystemWatcher;
 class QFrame;
@@ -57,7 +57,7 @@ public:
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *SpeedButton3 = nullptr;
-    QPointer<BrowserView> SiteBrowser;
+    QPointer<DocumentView> SiteBrowser;
 
     QTimer *Timer1 = nullptr; // photo strip advance
     QTimer *Timer2 = nullptr; // clock

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-svg-dev
+    qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-pdf-dev
     libvlc-dev vlc-plugin-base vlc-plugin-video-output
     libsodium-dev libxss-dev
     xvfb xauth xdotool imagemagick ffmpeg fonts-liberation2

@@ -4,6 +4,7 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "browserview.h"
+#include "documentview.h"
 #include "dialogs.h"
 #include "idle.h"
 #include "inistore.h"
@@ -428,7 +429,7 @@ void MainScreenTest::siteViewOpensAndCloses()
     QVERIFY(!Form1->ScrollingLine->isVisible());
     QVERIFY(!Form1->ScrollingLine->isAnimating());
 
-    QPointer<BrowserView> browser = Form1->SiteBrowser.data();
+    QPointer<DocumentView> browser = Form1->SiteBrowser.data();
     QTest::mouseClick(Form1->Button26, Qt::LeftButton);
     QVERIFY(browser.isNull());
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
@@ -475,7 +476,7 @@ void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
     Form1->SpeedButton10Click();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
-    Form1->SiteBrowser->view()->setFocus();
+    Form1->SiteBrowser->browserView()->view()->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
                                  && Form1->SiteBrowser->isAncestorOf(QApplication::focusWidget()),
                              5000);

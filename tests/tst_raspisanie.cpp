@@ -2,6 +2,8 @@
 #include "browserview.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "documentview.h"
+#include "pdfview.h"
 #include "idle.h"
 #include "runtimesettings.h"
 #include "testsupport.h"
@@ -10,7 +12,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -56,6 +61,7 @@ private slots:
     void missingFilesShowDefaults();
     void groupsStateAndBack();
     void documentStateAndClose();
+    void pdfDocumentShownNatively();
     void neighboursCycle_data();
     void neighboursCycle();
     void sectionWithoutGroupCounter();
@@ -351,6 +357,48 @@ void RaspisanieTest::documentStateAndClose()
     QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Sections);
 }
 
+// A PDF timetable goes to the native view (by its content: the file here is named .html),
+// without starting the browser; stepping to an HTML group brings the browser back.
+void RaspisanieTest::pdfDocumentShownNatively()
+{
+    writeSchedule({ { "A", { "a1", "a2" } } });
+    {
+        QPdfWriter writer(document("a2"));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(100, 40, 400, 80), Qt::black);
+    }
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    click(sectionButton(1));
+    click(groupButton(1, 2));
+
+    QVERIFY(v.Chromium1);
+    QCOMPARE(v.Chromium1->geometry(), QRect(0, 174, 1280, 850));
+    PdfView *pdf = v.Chromium1->pdfView();
+    QVERIFY(pdf);
+    QVERIFY(v.findChildren<BrowserView *>().isEmpty());
+    QCOMPARE(pdf->pageCount(), 1);
+    QCOMPARE(pdf->palette().color(QPalette::Window), QColor(Qt::black));
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->isPageSharp(0), 5000);
+    QVERIFY(pdf->pageRect(0).width() >= 1280 - 20);
+    QCOMPARE(v.Chromium1->url(), QUrl::fromLocalFile(document("a2")));
+
+    click(v.Button28);
+    QCOMPARE(v.Panel4->text(), "a1");
+    QVERIFY(v.Chromium1->browserView());
+    QVERIFY(!v.Chromium1->pdfView());
+    QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document("a1")), 5000);
+
+    click(v.Button27);
+    QVERIFY(v.Chromium1->pdfView());
+    QVERIFY(v.findChildren<BrowserView *>().isEmpty());
+
+    click(v.Button26);
+    QVERIFY(!v.Chromium1);
+    QVERIFY(v.findChildren<PdfView *>().isEmpty());
+}
+
 void RaspisanieTest::neighboursCycle_data()
 {
     QTest::addColumn<QStringList>("groups");
@@ -389,7 +437,7 @@ void RaspisanieTest::neighboursCycle()
     TMyRaspisanie &v = *m_viewer;
     click(sectionButton(2));
     click(groupButton(2, opened));
-    BrowserView *view = v.Chromium1;
+    DocumentView *view = v.Chromium1;
     for (int step = 0; step <= presses.size(); ++step) {
         if (step > 0)
             click(presses[step - 1] == '<' ? v.Button27 : v.Button28);
@@ -531,7 +579,7 @@ void RaspisanieTest::idleReturn()
     if (state >= int(TMyRaspisanie::ScreenState::Document))
         click(groupButton(1, 2));
     QCOMPARE(int(v.screenState()), state);
-    QPointer<BrowserView> view = v.Chromium1;
+    QPointer<DocumentView> view = v.Chromium1;
     QPointer<QPushButton> section = sectionButton(1);
     QPointer<QWidget> groups = v.groupPanel(1);
     QPointer<QFrame> pair = v.pairPanels().first();
@@ -675,7 +723,7 @@ void RaspisanieTest::pdfIsPainted()
     const auto painted = [this, background] {
         if (!m_viewer->Chromium1)
             return false;
-        const QImage picture = m_viewer->Chromium1->view()->grab().toImage();
+        const QImage picture = m_viewer->Chromium1->grab().toImage();
         int differing = 0;
         int paper = 0;
         int all = 0;

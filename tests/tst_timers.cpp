@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "browserview.h"
+#include "documentview.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "idle.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What a document address names on disk, read from the file itself: operators name PDF files
+// without the extension and save web pages as ".pdf", so the name alone is not trusted.
+namespace DocumentFile {
+
+// True when the local file is to be shown as a PDF: its first kilobyte holds the "%PDF-"
+// header (readers accept leading bytes before it), or it is named *.pdf, so that an empty or
+// broken PDF gets the PDF view's message rather than the browser's blank page.
+bool isPdf(const QString &path);
+
+// True when a file that starts as a PDF lacks its closing "%%EOF" marker: it was cut short, typically while
+// still being copied onto the share.
+bool isCutShort(const QString &path);
+
+} // namespace DocumentFile
