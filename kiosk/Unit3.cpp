@@ -64,8 +64,7 @@ QString notStoredMessage()
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TForm3::TForm3(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -103,8 +102,8 @@ void TForm3::createControls()
     TabSheet4 = page("TabSheet4", QStringLiteral("Расписание звонков"));
     PageControl1->setCurrentWidget(TabSheet1);
 
-    CheckBox6 = new QCheckBox(QStringLiteral("Отображать расписание на странице расписание занятий"),
-                              TabSheet4);
+    CheckBox6 = new QCheckBox(
+        QStringLiteral("Отображать расписание на странице расписание занятий"), TabSheet4);
     CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
     CheckBox6->move(48, 327);
     CheckBox6->setMinimumHeight(RowHeight);
@@ -156,7 +155,7 @@ QWidget *TForm3::createGeneralTab()
         grid->setContentsMargins(8, 6, 8, 6);
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(4);
-        return std::pair{ g, grid };
+        return std::pair { g, grid };
     };
 
     // Left column: captions and password.
@@ -263,7 +262,8 @@ QWidget *TForm3::createGeneralTab()
     filesGrid->addWidget(Edit48, 3, 1);
     filesGrid->addWidget(Button25, 3, 2);
     auto *scrollingCaption = new QHBoxLayout;
-    scrollingCaption->addWidget(label(QStringLiteral("Файл с текстом для ") + QStringLiteral("бегущей строки")));
+    scrollingCaption->addWidget(
+        label(QStringLiteral("Файл с текстом для ") + QStringLiteral("бегущей строки")));
     scrollingCaption->addStretch(1);
     scrollingCaption->addWidget(Label30);
     filesGrid->addLayout(scrollingCaption, 4, 1, 1, 2);
@@ -287,7 +287,8 @@ QWidget *TForm3::createGeneralTab()
     weatherTop->addWidget(CheckBox4);
     weatherTop->addStretch(1);
     weatherGrid->addLayout(weatherTop, 0, 0, 1, 2);
-    weatherGrid->addWidget(label(QStringLiteral("Выберите город или укажите код города")), 1, 0, 1, 2);
+    weatherGrid->addWidget(label(QStringLiteral("Выберите город или укажите код города")), 1, 0, 1,
+                           2);
     weatherGrid->addWidget(ComboBox4, 2, 0);
     weatherGrid->addWidget(Edit1, 2, 1);
     weatherGrid->setColumnStretch(0, 1);
@@ -324,12 +325,12 @@ QWidget *TForm3::createGeneralTab()
     all->addLayout(buttons);
 
     // Tab order follows the reading order: column by column, top to bottom.
-    const QList<QWidget *> order = { Edit2,    Edit3,    Edit4,     Edit5,     Edit6,    Edit22,
-                                     Edit23,   ComboBox1, Button14, ComboBox2, Edit46,   CheckBox1,
-                                     CheckBox2, CheckBox3, Edit11,  Edit47,    Edit55,   Edit53,
-                                     Edit49,   Edit51,   Button13,  Button25,  Button26, CheckBox5,
-                                     Edit54,   Button27, CheckBox4, ComboBox4, Edit1,    Button11,
-                                     Button12 };
+    const QList<QWidget *> order = {
+        Edit2,    Edit3,     Edit4,     Edit5,     Edit6,     Edit22,    Edit23,   ComboBox1,
+        Button14, ComboBox2, Edit46,    CheckBox1, CheckBox2, CheckBox3, Edit11,   Edit47,
+        Edit55,   Edit53,    Edit49,    Edit51,    Button13,  Button25,  Button26, CheckBox5,
+        Edit54,   Button27,  CheckBox4, ComboBox4, Edit1,     Button11,  Button12
+    };
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -409,7 +410,8 @@ void TForm3::FormShow()
 
     // 4
     loadFields(Reload::Opening);
-    CheckBox4->setChecked(MainSettingsIni ? MainSettingsIni->readBool("weather", "read", true) : true);
+    CheckBox4->setChecked(MainSettingsIni ? MainSettingsIni->readBool("weather", "read", true)
+                                          : true);
     CheckBox6->setChecked(MainSettingsIni ? MainSettingsIni->readBool("Schedule", "View", true)
                                           : true);
 
@@ -450,8 +452,8 @@ void TForm3::FormShow()
         QStringList lines;
         for (const char *key : wrong) {
             const QLineEdit *field = qstrcmp(key, "image") == 0 ? Edit49
-                                     : qstrcmp(key, "page") == 0 ? Edit51
-                                                                 : Edit55;
+                : qstrcmp(key, "page") == 0                     ? Edit51
+                                                                : Edit55;
             lines << QStringLiteral("«%1» (%2)").arg(fieldName(this, field), field->text());
         }
         showMessage(this,
@@ -513,9 +515,9 @@ void TForm3::loadFields(Reload reload)
 
 void TForm3::styleBoxToggled(QCheckBox *box, bool checked)
 {
-    bool &member = box == CheckBox1   ? StyleCheckSet.bold
-                   : box == CheckBox2 ? StyleCheckSet.italic
-                                      : StyleCheckSet.underline;
+    bool &member = box == CheckBox1 ? StyleCheckSet.bold
+        : box == CheckBox2          ? StyleCheckSet.italic
+                                    : StyleCheckSet.underline;
     if (member == checked)
         return;
     member = checked;
@@ -637,8 +639,9 @@ void TForm3::applyToMainScreen()
     if (text) {
         s.ScrollingTextContent = *text;
         if (Form1)
-            Form1->restartScrollingText(s.ScrollingTextContent,
-                                        StartupSettings::toDecimal(s.ScrollingTextSpeed).value_or(1));
+            Form1->restartScrollingText(
+                s.ScrollingTextContent,
+                StartupSettings::toDecimal(s.ScrollingTextSpeed).value_or(1));
     } else {
         showMessage(this,
                     QStringLiteral("Не удается прочитать файл бегущей строки «%1». "
@@ -664,9 +667,10 @@ void TForm3::changePassword()
         }
         const QString hashed = PasswordCheck::hash(Edit23->text());
         if (hashed.isEmpty() || !FileSettingIni->writeString("passwd", "passwd", hashed)) {
-            showMessage(this,
-                        QStringLiteral("Пароль не изменен: файл filesetting.ini недоступен для записи!"),
-                        windowTitle());
+            showMessage(
+                this,
+                QStringLiteral("Пароль не изменен: файл filesetting.ini недоступен для записи!"),
+                windowTitle());
             return;
         }
         s.AccessPassword = hashed;
@@ -751,12 +755,14 @@ void TForm3::Button27Click()
         Edit54->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
     runtimeSettings().SettingsFilePath = Edit54->text();
     if (!FileSettingIni || !FileSettingIni->writeString("file", "filedir", Edit54->text())) {
-        showMessage(this, QStringLiteral("Расположение файла настроек не сохранено: файл "
-                                         "filesetting.ini недоступен для записи!"),
+        showMessage(this,
+                    QStringLiteral("Расположение файла настроек не сохранено: файл "
+                                   "filesetting.ini недоступен для записи!"),
                     windowTitle());
         return;
     }
-    showMessage(this, QStringLiteral("Для применения настроек сохраните\nи перезапустите программу!!!"),
+    showMessage(this,
+                QStringLiteral("Для применения настроек сохраните\nи перезапустите программу!!!"),
                 windowTitle());
 }
 
@@ -770,9 +776,10 @@ void TForm3::Button14Click()
     if (name.isEmpty())
         return;
     if (!Themes::apply(name)) {
-        showMessage(this,
-                    QStringLiteral("Стиль оформления «%1» не найден, оформление не изменено.").arg(name),
-                    windowTitle());
+        showMessage(
+            this,
+            QStringLiteral("Стиль оформления «%1» не найден, оформление не изменено.").arg(name),
+            windowTitle());
         return;
     }
     if (Form1)

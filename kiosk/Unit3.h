@@ -72,10 +72,10 @@ public:
 
     // The four stores, held from opening to closing and null otherwise. MainSettingsIni is
     // also null while the settings-file location names a folder.
-    std::unique_ptr<IniStore> FileSettingIni;  // filesetting.ini in the program folder
+    std::unique_ptr<IniStore> FileSettingIni; // filesetting.ini in the program folder
     std::unique_ptr<IniStore> MainSettingsIni; // the main settings file
-    std::unique_ptr<IniStore> ScheduleIni;     // raspisanie.ini beside it
-    std::unique_ptr<IniStore> CalendarIni;     // dateini.ini beside it
+    std::unique_ptr<IniStore> ScheduleIni; // raspisanie.ini beside it
+    std::unique_ptr<IniStore> CalendarIni; // dateini.ini beside it
 
     // Bold, italic and underline as the three boxes last set them; empty at program start.
     GeneralSettings::StyleSet StyleCheckSet;

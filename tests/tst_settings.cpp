@@ -108,6 +108,8 @@ private slots:
     void settingsFileIsAFolder();
     void settingsFileCannotBeWritten();
     void scrollingFileGoneAtSave();
+    void locatorCannotBeWritten();
+    void otherTabsSeeTheStores();
     void unknownStyleName();
     void hugeCaption();
 
@@ -147,7 +149,7 @@ void SettingsTest::start(const QByteArray &settings, const QByteArray &locator)
 {
     QVERIFY(writeBytes(path("filesetting.ini"),
                        locator.isEmpty() ? "[ini]\r\nfile=1\r\n[file]\r\nfiledir="
-                                   + QFile::encodeName(path("vitrina.ini")) + "\r\n"
+                               + QFile::encodeName(path("vitrina.ini")) + "\r\n"
                                          : locator));
     if (!settings.isEmpty())
         QVERIFY(writeBytes(path("vitrina.ini"), settings));
@@ -214,8 +216,9 @@ void SettingsTest::windowAndTabs()
     QStringList tabs;
     for (int i = 0; i < 4; ++i)
         tabs << Form3->PageControl1->tabText(i);
-    QCOMPARE(tabs, QStringList({ "Основные настройки", "Календарь", "Расписание занятий",
-                                 "Расписание звонков" }));
+    QCOMPARE(tabs,
+             QStringList({ "Основные настройки", "Календарь", "Расписание занятий",
+                           "Расписание звонков" }));
     QCOMPARE(Form3->PageControl1->widget(1), Form3->TabSheet2);
     QCOMPARE(Form3->PageControl1->widget(2), Form3->TabSheet3);
     QCOMPARE(Form3->PageControl1->widget(3), Form3->TabSheet4);
@@ -248,22 +251,52 @@ void SettingsTest::openingFillsFields_data()
     QTest::addColumn<QList<bool>>("boxes"); // CheckBox1..4, 6
 
     QTest::newRow("an installation's file")
-        << fullSettings()
-        << QStringList{ "Наш САЙТ", "События", "Фото", "Уроки", "Видео", "http://school.example/",
-                        "7", "25", "15", "/srv/photo/", "/srv/video/", "news.txt", "3", "16", "22" }
-        << "Light" << "DejaVu Sans" << QList<bool>{ false, true, false, false, false };
+        << fullSettings() << QStringList { "Наш САЙТ",    "События",     "Фото",
+                                           "Уроки",       "Видео",       "http://school.example/",
+                                           "7",           "25",          "15",
+                                           "/srv/photo/", "/srv/video/", "news.txt",
+                                           "3",           "16",          "22" }
+        << "Light"
+        << "DejaVu Sans" << QList<bool> { false, true, false, false, false };
     QTest::newRow("no file: the window's own placeholders")
         << QByteArray("[ini]\r\nfile=1\r\n")
-        << QStringList{ "САЙТ", "Календарь событий", "Фотоматериалы", "Расписание занятий",
-                        "Видеоматериалы", "Сайт", "5", "20", "30", "Папка с фото", "Папка с видео",
-                        "text.txt", "1", "Ошибка при чтении!", "Ошибка при чтении!" }
-        << "Ошибка при чтении!" << "Ошибка при чтении!" << QList<bool>{ false, false, false, true, true };
+        << QStringList { "САЙТ",
+                         "Календарь событий",
+                         "Фотоматериалы",
+                         "Расписание занятий",
+                         "Видеоматериалы",
+                         "Сайт",
+                         "5",
+                         "20",
+                         "30",
+                         "Папка с фото",
+                         "Папка с видео",
+                         "text.txt",
+                         "1",
+                         "Ошибка при чтении!",
+                         "Ошибка при чтении!" }
+        << "Ошибка при чтении!"
+        << "Ошибка при чтении!" << QList<bool> { false, false, false, true, true };
     QTest::newRow("\"True\" with a capital loads unticked")
-        << QByteArray("[Check]\r\nfsBold=True\r\nfsItalic=TRUE\r\nfsUnderline=true\r\n[ini]\r\nfile=1\r\n")
-        << QStringList{ "САЙТ", "Календарь событий", "Фотоматериалы", "Расписание занятий",
-                        "Видеоматериалы", "Сайт", "5", "20", "30", "Папка с фото", "Папка с видео",
-                        "text.txt", "1", "Ошибка при чтении!", "Ошибка при чтении!" }
-        << "Ошибка при чтении!" << "Ошибка при чтении!" << QList<bool>{ false, false, true, true, true };
+        << QByteArray(
+               "[Check]\r\nfsBold=True\r\nfsItalic=TRUE\r\nfsUnderline=true\r\n[ini]\r\nfile=1\r\n")
+        << QStringList { "САЙТ",
+                         "Календарь событий",
+                         "Фотоматериалы",
+                         "Расписание занятий",
+                         "Видеоматериалы",
+                         "Сайт",
+                         "5",
+                         "20",
+                         "30",
+                         "Папка с фото",
+                         "Папка с видео",
+                         "text.txt",
+                         "1",
+                         "Ошибка при чтении!",
+                         "Ошибка при чтении!" }
+        << "Ошибка при чтении!"
+        << "Ошибка при чтении!" << QList<bool> { false, false, true, true, true };
 }
 
 void SettingsTest::openingFillsFields()
@@ -285,10 +318,10 @@ void SettingsTest::openingFillsFields()
     QString shownStyle, shownFont, password;
     bool locationEnabled = true;
     open([&] {
-        for (QLineEdit *e : { Form3->Edit2, Form3->Edit3, Form3->Edit4, Form3->Edit5, Form3->Edit6,
-                              Form3->Edit11, Form3->Edit49, Form3->Edit51, Form3->Edit55,
-                              Form3->Edit24, Form3->Edit48, Form3->Edit52, Form3->Edit53,
-                              Form3->Edit46, Form3->Edit47 })
+        for (QLineEdit *e :
+             { Form3->Edit2, Form3->Edit3, Form3->Edit4, Form3->Edit5, Form3->Edit6, Form3->Edit11,
+               Form3->Edit49, Form3->Edit51, Form3->Edit55, Form3->Edit24, Form3->Edit48,
+               Form3->Edit52, Form3->Edit53, Form3->Edit46, Form3->Edit47 })
             shown << e->text();
         shownStyle = Form3->ComboBox1->currentText();
         shownFont = Form3->ComboBox2->currentText();
@@ -346,8 +379,9 @@ void SettingsTest::storesHeldWhileOpen()
         Form3->close();
     });
     QCOMPARE(after, before);
-    QCOMPARE(paths, QStringList({ path("filesetting.ini"), path("vitrina.ini"),
-                                  path("raspisanie.ini"), path("dateini.ini") }));
+    QCOMPARE(paths,
+             QStringList({ path("filesetting.ini"), path("vitrina.ini"), path("raspisanie.ini"),
+                           path("dateini.ini") }));
     QVERIFY(!Form3->FileSettingIni && !Form3->MainSettingsIni && !Form3->ScheduleIni
             && !Form3->CalendarIni);
 }
@@ -360,11 +394,12 @@ void SettingsTest::styleBoxes_data()
 
     // The file's italic box starts ticked.
     QTest::newRow("bold and underline ticked, italic unticked")
-        << QList<int>{ 1, 3, 2 } << "[fsBold,fsUnderline]"
+        << QList<int> { 1, 3, 2 } << "[fsBold,fsUnderline]"
         << QByteArray("fsBold=true\r\nfsItalic=false\r\nfsUnderline=true");
-    QTest::newRow("all unticked") << QList<int>{ 2 } << "[]"
-                                  << QByteArray("fsBold=false\r\nfsItalic=false\r\nfsUnderline=false");
-    QTest::newRow("all three") << QList<int>{ 3, 1 } << "[fsBold,fsItalic,fsUnderline]"
+    QTest::newRow("all unticked") << QList<int> { 2 } << "[]"
+                                  << QByteArray(
+                                         "fsBold=false\r\nfsItalic=false\r\nfsUnderline=false");
+    QTest::newRow("all three") << QList<int> { 3, 1 } << "[fsBold,fsItalic,fsUnderline]"
                                << QByteArray("fsBold=true\r\nfsItalic=true\r\nfsUnderline=true");
 }
 
@@ -468,8 +503,8 @@ void SettingsTest::scrollingTextCount()
     // Three lines; their line ends are not counted.
     const QString text = QString(characters, u'ж');
     const QString file = path("long.txt");
-    QVERIFY(writeBytes(file, cp1251(text.left(500) + "\r\n" + text.mid(500, 500) + "\n"
-                                    + text.mid(1000))));
+    QVERIFY(writeBytes(
+        file, cp1251(text.left(500) + "\r\n" + text.mid(500, 500) + "\n" + text.mid(1000))));
     QString label, field, filter;
     m_onPicker = [&](QFileDialog *picker) {
         filter = picker->nameFilters().join(u';');
@@ -488,8 +523,9 @@ void SettingsTest::scrollingTextCount()
     QCOMPARE(label, QString::number(characters) + " символов");
     QCOMPARE(m_dialogs.messages.size(), warned ? 1 : 0);
     if (warned)
-        QCOMPARE(m_dialogs.messages.first().text,
-                 "Файл содержит более 1489 символов, удалите лишние символы в файле бегущей строки");
+        QCOMPARE(
+            m_dialogs.messages.first().text,
+            "Файл содержит более 1489 символов, удалите лишние символы в файле бегущей строки");
     // Nothing is stored by the count.
     QVERIFY(!readBytes(path("vitrina.ini")).contains("long.txt"));
 }
@@ -683,19 +719,20 @@ void SettingsTest::saveWritesInOrder()
         Form3->close();
     });
     QVERIFY(m_dialogs.messages.isEmpty());
-    const QByteArray expected = cp1251(QStringLiteral(
-        "[ini]\r\nfile=1\r\n"
-        "[time]\r\nimage=5\r\nreadsetting=30\r\npage=20\r\n"
-        "[dir]\r\nDirimage=Папка с фото\r\nDirvideo=Папка с видео\r\n"
-        "[file]\r\nScrollingText=text.txt\r\nspeedScrollingText=1\r\n"
-        "[style]\r\nstyletest=Light\r\n"
-        "[font]\r\nstyle=DejaVu Sans\r\nsize=12\r\nsizesite=14\r\nStyleFont=[]\r\n"
-        "[Name]\r\nButtonSite=САЙТ\r\nButtonCalendar=Календарь событий\r\nButtonPhoto=Фотоматериалы\r\n"
-        "ButtonSchedule=Расписание занятий\r\nButtonVideo=Видеоматериалы\r\n"
-        "[weather]\r\nsity=27611\r\nread=1\r\n"
-        "[site]\r\nsite=Сайт\r\n"
-        "[Check]\r\nfsBold=false\r\nfsItalic=false\r\nfsUnderline=false\r\n"
-        "[Schedule]\r\nView=1\r\n"));
+    const QByteArray expected = cp1251(
+        QStringLiteral("[ini]\r\nfile=1\r\n"
+                       "[time]\r\nimage=5\r\nreadsetting=30\r\npage=20\r\n"
+                       "[dir]\r\nDirimage=Папка с фото\r\nDirvideo=Папка с видео\r\n"
+                       "[file]\r\nScrollingText=text.txt\r\nspeedScrollingText=1\r\n"
+                       "[style]\r\nstyletest=Light\r\n"
+                       "[font]\r\nstyle=DejaVu Sans\r\nsize=12\r\nsizesite=14\r\nStyleFont=[]\r\n"
+                       "[Name]\r\nButtonSite=САЙТ\r\nButtonCalendar=Календарь "
+                       "событий\r\nButtonPhoto=Фотоматериалы\r\n"
+                       "ButtonSchedule=Расписание занятий\r\nButtonVideo=Видеоматериалы\r\n"
+                       "[weather]\r\nsity=27611\r\nread=1\r\n"
+                       "[site]\r\nsite=Сайт\r\n"
+                       "[Check]\r\nfsBold=false\r\nfsItalic=false\r\nfsUnderline=false\r\n"
+                       "[Schedule]\r\nView=1\r\n"));
     QCOMPARE(QString::fromUtf8(readBytes(path("vitrina.ini"))), QString::fromUtf8(expected));
 }
 
@@ -793,14 +830,33 @@ void SettingsTest::wrongNumberOnSave_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("slide interval not a number") << "Edit49" << "5 с" << "Интервал между слайдами» должно быть целое число от 0 до 604800";
-    QTest::newRow("slide interval negative") << "Edit49" << "-1" << "Интервал между слайдами»";
-    QTest::newRow("re-read too long") << "Edit55" << "10081" << "Интервал считывания настроек» должно быть целое число от 0 до 10080";
-    QTest::newRow("idle time empty") << "Edit51" << "" << "Время ожидания до открытия основного окна программы»";
-    QTest::newRow("speed above 255") << "Edit53" << "256" << "Скорость бегущей строки» должно быть целое число от 0 до 255";
-    QTest::newRow("font size 0") << "Edit46" << "0" << "«Размер шрифта» должно быть целое число от 1 до 200";
-    QTest::newRow("site font size a fraction") << "Edit47" << "12.5" << "«Размер шрифта кнопки сайта»";
-    QTest::newRow("beyond 32 bits") << "Edit49" << "99999999999" << "Интервал между слайдами»";
+    QTest::newRow("slide interval not a number")
+        << "Edit49"
+        << "5 с"
+        << "Интервал между слайдами» должно быть целое число от 0 до 604800";
+    QTest::newRow("slide interval negative") << "Edit49"
+                                             << "-1"
+                                             << "Интервал между слайдами»";
+    QTest::newRow("re-read too long")
+        << "Edit55"
+        << "10081"
+        << "Интервал считывания настроек» должно быть целое число от 0 до 10080";
+    QTest::newRow("idle time empty") << "Edit51"
+                                     << ""
+                                     << "Время ожидания до открытия основного окна программы»";
+    QTest::newRow("speed above 255")
+        << "Edit53"
+        << "256"
+        << "Скорость бегущей строки» должно быть целое число от 0 до 255";
+    QTest::newRow("font size 0") << "Edit46"
+                                 << "0"
+                                 << "«Размер шрифта» должно быть целое число от 1 до 200";
+    QTest::newRow("site font size a fraction") << "Edit47"
+                                               << "12.5"
+                                               << "«Размер шрифта кнопки сайта»";
+    QTest::newRow("beyond 32 bits") << "Edit49"
+                                    << "99999999999"
+                                    << "Интервал между слайдами»";
 }
 
 void SettingsTest::wrongNumberOnSave()
@@ -837,7 +893,8 @@ void SettingsTest::settingsFileIsAFolder()
 {
     const QString folder = path("settings.d");
     QVERIFY(QDir().mkpath(folder));
-    start(fullSettings(), "[ini]\r\nfile=1\r\n[file]\r\nfiledir=" + QFile::encodeName(folder) + "\r\n");
+    start(fullSettings(),
+          "[ini]\r\nfile=1\r\n[file]\r\nfiledir=" + QFile::encodeName(folder) + "\r\n");
     bool store = true;
     open([&] {
         store = Form3->MainSettingsIni != nullptr;
@@ -905,6 +962,54 @@ void SettingsTest::scrollingFileGoneAtSave()
     QVERIFY(Form1->ScrollingLine->text() != "New text");
 }
 
+// filesetting.ini that cannot be replaced: the password and the settings-file location say
+// they were not stored, and the old password keeps working.
+void SettingsTest::locatorCannotBeWritten()
+{
+    start();
+    QVERIFY(QFile::remove(path("filesetting.ini")));
+    QVERIFY(QDir().mkpath(path("filesetting.ini")));
+    open([&] {
+        typeInto(Form3->Edit22, "5730");
+        typeInto(Form3->Edit23, "neu");
+        QTest::mouseClick(Form3->Button11, Qt::LeftButton);
+        QTest::mouseClick(Form3->CheckBox5, Qt::LeftButton, {}, QPoint(8, 15));
+        m_onPicker = [](QFileDialog *) { return int(QDialog::Rejected); };
+        QTest::mouseClick(Form3->Button27, Qt::LeftButton);
+        Form3->close();
+    });
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    QCOMPARE(m_dialogs.messages.at(0).text,
+             "Пароль не изменен: файл filesetting.ini недоступен для записи!");
+    QVERIFY(m_dialogs.messages.at(1).text.startsWith("Расположение файла настроек не сохранено"));
+    QVERIFY(PasswordCheck::matches("5730", runtimeSettings().AccessPassword));
+    QVERIFY(!PasswordCheck::matches("neu", runtimeSettings().AccessPassword));
+    QVERIFY(QFileInfo(path("filesetting.ini")).isDir());
+    // The rest of Save went through.
+    QCOMPARE(IniStore(path("vitrina.ini")).readString("Name", "ButtonSite", ""), "Наш САЙТ");
+    QCOMPARE(Form1->SpeedButton10->text(), "Наш САЙТ  ");
+}
+
+// The calendar, schedule and bell tabs fill themselves at the end of the opening and drop
+// what they built before the stores go.
+void SettingsTest::otherTabsSeeTheStores()
+{
+    start();
+    QStringList log;
+    auto stores = [] {
+        return QString::number(int(bool(Form3->FileSettingIni)) + int(bool(Form3->MainSettingsIni))
+                               + int(bool(Form3->ScheduleIni)) + int(bool(Form3->CalendarIni)));
+    };
+    connect(Form3, &TForm3::tabsOpening, Form3, [&] { log << "opening " + stores(); });
+    connect(Form3, &TForm3::tabsClosing, Form3, [&] { log << "closing " + stores(); });
+    open([&] {
+        log << "shown";
+        QTest::mouseClick(Form3->Button12, Qt::LeftButton);
+        log << "closed " + stores();
+    });
+    QCOMPARE(log, QStringList({ "opening 4", "shown", "closing 4", "closed 0" }));
+}
+
 void SettingsTest::unknownStyleName()
 {
     start();
@@ -934,7 +1039,8 @@ void SettingsTest::hugeCaption()
         Form3->close();
     });
     QVERIFY(m_dialogs.messages.isEmpty());
-    QVERIFY(readBytes(path("vitrina.ini")).contains("ButtonCalendar=" + cp1251(caption + "!") + "\r\n"));
+    QVERIFY(readBytes(path("vitrina.ini"))
+                .contains("ButtonCalendar=" + cp1251(caption + "!") + "\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -960,8 +1066,8 @@ QString xdotool(const QStringList &arguments)
 // search --name does not match non-ASCII titles: the titles are compared here.
 QString windowOf(qint64 pid, const QString &title)
 {
-    const QString ids = xdotool({ "search", "--all", "--onlyvisible", "--pid",
-                                  QString::number(pid), "--name", "." });
+    const QString ids = xdotool(
+        { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "." });
     for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         if (xdotool({ "getwindowname", id }) == title)
             return id;
@@ -972,7 +1078,7 @@ QString windowOf(qint64 pid, const QString &title)
 void keys(const QString &window, const QStringList &keys)
 {
     xdotool({ "windowfocus", "--sync", window });
-    xdotool(QStringList{ "key", "--clearmodifiers" } + keys);
+    xdotool(QStringList { "key", "--clearmodifiers" } + keys);
 }
 
 void type(const QString &window, const QString &text)
@@ -983,7 +1089,8 @@ void type(const QString &window, const QString &text)
 
 void clickAt(const QString &window, const QPoint &point)
 {
-    xdotool({ "mousemove", "--window", window, QString::number(point.x()), QString::number(point.y()) });
+    xdotool({ "mousemove", "--window", window, QString::number(point.x()),
+              QString::number(point.y()) });
     xdotool({ "click", "1" });
 }
 

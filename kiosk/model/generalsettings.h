@@ -47,11 +47,11 @@ std::optional<int> checkedNumber(const QString &text, NumberRule rule);
 // Bounds of the number fields. The intervals stop at a week (slides and idle time in
 // seconds) and a week in minutes (re-read), far beyond any use and within 32 bits once
 // scaled to milliseconds.
-inline constexpr NumberRule SlideSeconds{0, 604800};
-inline constexpr NumberRule IdleSeconds{0, 604800};
-inline constexpr NumberRule RereadMinutes{0, 10080};
-inline constexpr NumberRule ScrollSpeed{0, 255};
-inline constexpr NumberRule FontSize{1, 200};
+inline constexpr NumberRule SlideSeconds { 0, 604800 };
+inline constexpr NumberRule IdleSeconds { 0, 604800 };
+inline constexpr NumberRule RereadMinutes { 0, 10080 };
+inline constexpr NumberRule ScrollSpeed { 0, 255 };
+inline constexpr NumberRule FontSize { 1, 200 };
 
 // The scrolling-text file holds at most this many characters after joining its lines.
 inline constexpr int MaxScrollingCharacters = 1489;
