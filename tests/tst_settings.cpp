@@ -14,6 +14,7 @@
 #include "testsupport.h"
 #include "themes.h"
 #include "windows.h"
+#include "xdotoolsupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1046,55 +1047,10 @@ void SettingsTest::hugeCaption()
 // ---------------------------------------------------------------------------------------
 // The real program under the X server.
 
-namespace {
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// search --name does not match non-ASCII titles: the titles are compared here.
-QString windowOf(qint64 pid, const QString &title)
-{
-    const QString ids = xdotool(
-        { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "." });
-    for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        if (xdotool({ "getwindowname", id }) == title)
-            return id;
-    }
-    return {};
-}
-
-void keys(const QString &window, const QStringList &keys)
-{
-    xdotool({ "windowfocus", "--sync", window });
-    xdotool(QStringList { "key", "--clearmodifiers" } + keys);
-}
-
-void type(const QString &window, const QString &text)
-{
-    xdotool({ "windowfocus", "--sync", window });
-    xdotool({ "type", text });
-}
-
-void clickAt(const QString &window, const QPoint &point)
-{
-    xdotool({ "mousemove", "--window", window, QString::number(point.x()),
-              QString::number(point.y()) });
-    xdotool({ "click", "1" });
-}
-
-} // namespace
+using XDo::clickAt;
+using XDo::keysTo;
+using XDo::typeTo;
+using XDo::windowOf;
 
 void SettingsTest::realProgram()
 {
@@ -1139,11 +1095,11 @@ void SettingsTest::realProgram()
                              10000);
 
     // Ctrl+F3, the password, the settings window.
-    keys(main, { "ctrl+F3" });
+    keysTo(main, { "ctrl+F3" });
     QString gate;
     QTRY_VERIFY_WITH_TIMEOUT(!(gate = windowOf(pid, "Доступ к настройкам")).isEmpty(), 10000);
-    keys(gate, { "ctrl+a" });
-    type(gate, "5730");
+    keysTo(gate, { "ctrl+a" });
+    typeTo(gate, "5730");
     // OK is at 176, 19 in the gate, 75 x 25.
     clickAt(gate, QPoint(210, 30));
     QString settings;
@@ -1151,32 +1107,32 @@ void SettingsTest::realProgram()
 
     // The site button's caption is the first field; the slide interval the 19th in the tab
     // order. Tab from the first field to reach it.
-    keys(settings, { "ctrl+a" });
-    type(settings, "School 42");
+    keysTo(settings, { "ctrl+a" });
+    typeTo(settings, "School 42");
     QStringList tabs;
     for (int i = 0; i < 18; ++i)
         tabs << "Tab";
-    keys(settings, tabs);
-    keys(settings, { "ctrl+a" });
-    type(settings, "12");
+    keysTo(settings, tabs);
+    keysTo(settings, { "ctrl+a" });
+    typeTo(settings, "12");
     // Save with Alt-free keys: Tab to "Сохранить" and press space.
     QStringList toSave;
     for (int i = 0; i < 9; ++i)
         toSave << "Tab";
-    keys(settings, toSave);
-    keys(settings, { "space" });
-    keys(settings, { "Tab", "space" });
+    keysTo(settings, toSave);
+    keysTo(settings, { "space" });
+    keysTo(settings, { "Tab", "space" });
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(pid, "Настройки").isEmpty(), 10000);
 
     // The main screen shows the new caption at once: its site button looks different.
     QTRY_VERIFY_WITH_TIMEOUT(siteButtonShot() != before, 5000);
 
     // Exit with the password; the file keeps the values.
-    keys(main, { "alt+F4" });
+    keysTo(main, { "alt+F4" });
     QString dialog;
     QTRY_VERIFY_WITH_TIMEOUT(!(dialog = windowOf(pid, "Пароль")).isEmpty(), 10000);
-    type(dialog, "5730");
-    keys(dialog, { "Return" });
+    typeTo(dialog, "5730");
+    keysTo(dialog, { "Return" });
     QVERIFY(kiosk.waitForFinished(10000));
     QCOMPARE(kiosk.exitCode(), 0);
     QCOMPARE(IniStore(path("vitrina.ini")).readString("Name", "ButtonSite", ""), "School 42");
