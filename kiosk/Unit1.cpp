@@ -975,3 +975,41 @@ void TForm1::requestExit()
     m_exitConfirmed = true;
     close();
 }
+
+// ---------------------------------------------------------------------------------------
+// Applied by the settings window's Save.
+
+void TForm1::applySavedButtons(const FontStyleSet &styles)
+{
+    const RuntimeSettings &s = runtimeSettings();
+    auto font = [&](const QString &size, int fallback) {
+        QFont f(s.ButtonFontName);
+        f.setPointSize(pointSize(size, fallback));
+        f.setBold(styles.bold);
+        f.setItalic(styles.italic);
+        f.setUnderline(styles.underline);
+        f.setStrikeOut(styles.strikeOut);
+        return f;
+    };
+    Button26->setText(QStringLiteral("ЗАКРЫТЬ  "));
+    Button26->setFont(font(s.ButtonFontSize, 8));
+    SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
+    const QFont siteFont = font(s.SiteButtonFontSize, 8);
+    for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
+        b->setFont(siteFont);
+}
+
+void TForm1::restartScrollingText(const QString &text, int speed)
+{
+    ScrollingLine->stop();
+    ScrollingLine->setStep(qBound(0, speed, 255));
+    ScrollingLine->setText(text);
+    ScrollingLine->start();
+}
+
+void TForm1::setPhotoFolder(const QString &folder)
+{
+    runtimeSettings().PhotoFolder = folder;
+    RebuildPhotoList();
+    storePhotoTiles(PhotoList);
+}

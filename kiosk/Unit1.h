@@ -3,6 +3,7 @@
 #include "mainlayout.h"
 #include "picshow.h"
 #include "rereadsettings.h"
+#include "startupsettings.h"
 #include "swiperecognizer.h"
 
 #include <QPointer>
@@ -158,4 +159,14 @@ private:
     bool m_firstWeatherAnswer = true;
 
     bool m_exitConfirmed = false;
+
+public:
+    // What the settings window's Save applies, each from the run-time settings.
+    // Captions of the site and close buttons; the five buttons' font and sizes with the
+    // window's style set (the section buttons take the site button's size).
+    void applySavedButtons(const FontStyleSet &styles);
+    // The scrolling line shows text from the right edge again, stepping speed per frame.
+    void restartScrollingText(const QString &text, int speed);
+    // The strip's list built anew from the folder, pictures only.
+    void setPhotoFolder(const QString &folder);
 };

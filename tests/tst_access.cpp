@@ -11,6 +11,7 @@
 #include "settingsCal.h"
 #include "testsupport.h"
 #include "windows.h"
+#include "xdotoolsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -625,55 +626,9 @@ void AccessTest::changedPasswordCountsAtOnce()
 // ---------------------------------------------------------------------------------------
 // The real program: Alt+F4 sent from outside the process through the X server.
 
-namespace {
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The visible windows of a process, by title.
-QMultiMap<QString, QString> windowsOf(qint64 pid)
-{
-    QMultiMap<QString, QString> byTitle;
-    const QString ids =
-        xdotool({ QStringLiteral("search"), QStringLiteral("--all"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-                  QStringLiteral("--name"), QStringLiteral(".") });
-    for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts))
-        byTitle.insert(xdotool({ QStringLiteral("getwindowname"), id }), id);
-    return byTitle;
-}
-
-QString windowOf(qint64 pid, const QString &title)
-{
-    return windowsOf(pid).value(title);
-}
-
-// Focuses the window and presses keys there, as a keyboard would (XTEST).
-void keysTo(const QString &window, const QStringList &keys)
-{
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
-    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--clearmodifiers") } + keys);
-}
-
-void typeTo(const QString &window, const QString &text)
-{
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
-    xdotool({ QStringLiteral("type"), text });
-}
-
-} // namespace
+using XDo::keysTo;
+using XDo::typeTo;
+using XDo::windowOf;
 
 void AccessTest::survivesAltF4FromOutside()
 {
