@@ -1,6 +1,8 @@
 #include "Unit3.h"
 
 #include "Raspisanie.h"
+#include "belltab.h"
+#include "scheduletab.h"
 #include "Unit1.h"
 #include "dialogs.h"
 #include "inistore.h"
@@ -102,8 +104,31 @@ void TForm3::createControls()
     TabSheet4 = page("TabSheet4", QStringLiteral("Расписание звонков"));
     PageControl1->setCurrentWidget(TabSheet1);
 
+    // The schedule and bell editors fill their pages; the bell page also carries CheckBox6,
+    // which the general Save stores.
+    ScheduleTab1 = new ScheduleTab(TabSheet3);
+    ScheduleTab1->setObjectName(QStringLiteral("ScheduleTab1"));
+    auto *scheduleLayout = new QVBoxLayout(TabSheet3);
+    scheduleLayout->setContentsMargins(0, 0, 0, 0);
+    scheduleLayout->addWidget(ScheduleTab1);
+    BellTab1 = new BellTab(TabSheet4);
+    BellTab1->setObjectName(QStringLiteral("BellTab1"));
+    auto *bellLayout = new QVBoxLayout(TabSheet4);
+    bellLayout->setContentsMargins(0, 0, 0, 0);
+    bellLayout->addWidget(BellTab1);
+    connect(this, &TForm3::tabsOpening, this, [this] {
+        if (ScheduleIni)
+            ScheduleTab1->open(*ScheduleIni, PageControl1->height());
+        if (MainSettingsIni)
+            BellTab1->open(*MainSettingsIni);
+    });
+    connect(this, &TForm3::tabsClosing, this, [this] {
+        ScheduleTab1->close();
+        BellTab1->close();
+    });
+
     CheckBox6 = new QCheckBox(
-        QStringLiteral("Отображать расписание на странице расписание занятий"), TabSheet4);
+        QStringLiteral("Отображать расписание на странице расписание занятий"), BellTab1);
     CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
     CheckBox6->move(48, 327);
     CheckBox6->setMinimumHeight(RowHeight);
@@ -463,7 +488,7 @@ void TForm3::FormShow()
                     windowTitle());
     }
 
-    // 12
+    // The other tabs fill themselves from the stores just opened.
     emit tabsOpening();
     PageControl1->setCurrentWidget(TabSheet1);
     Edit2->setFocus(Qt::OtherFocusReason);

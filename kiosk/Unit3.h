@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class BellTab;
 class IniStore;
+class ScheduleTab;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,6 +69,9 @@ public:
     QLineEdit *Edit1 = nullptr; // city code
     QPushButton *Button12 = nullptr; // "Закрыть"
     QPushButton *Button11 = nullptr; // "Сохранить"
+    // The editors on the schedule and bell pages.
+    ScheduleTab *ScheduleTab1 = nullptr;
+    BellTab *BellTab1 = nullptr;
     // On the bell tab; stored by the general Save.
     QCheckBox *CheckBox6 = nullptr;
 

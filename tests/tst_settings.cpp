@@ -1,6 +1,8 @@
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "Unit3.h"
+#include "belltab.h"
+#include "scheduletab.h"
 #include "Unit4.h"
 #include "dialogs.h"
 #include "generalsettings.h"
@@ -17,6 +19,7 @@
 #include "xdotoolsupport.h"
 
 #include <QAbstractItemView>
+#include <QTableWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +87,7 @@ private slots:
     void cleanup();
 
     void windowAndTabs();
+    void scheduleTabsFilledWhileOpen();
     void openingFillsFields_data();
     void openingFillsFields();
     void styleListOnceAfterTwoOpenings();
@@ -180,6 +184,33 @@ void SettingsTest::open(const std::function<void()> &act)
 
 // ---------------------------------------------------------------------------------------
 
+// The schedule and bell tabs show the files at each opening and drop their pages at closing.
+void SettingsTest::scheduleTabsFilledWhileOpen()
+{
+    start(fullSettings()
+          + "[Raspisanie]\r\nCount=2\r\n"
+            "[RaspisanieStart]\r\n1=08:30:00\r\n2=10:10:00\r\n"
+            "[RaspisanieStop]\r\n1=10:00:00\r\n2=11:40:00\r\n");
+    QVERIFY(writeBytes(path("raspisanie.ini"),
+                       "[ini]\r\nfile=1\r\ncountrazdel=2\r\n"
+                       "[1]\r\nrazdel=First\r\nCountgroup=0\r\n"
+                       "[2]\r\nrazdel=Second\r\nCountgroup=0\r\n"));
+    int pages = -1;
+    int pairs = -1;
+    bool checkBoxShown = false;
+    open([&] {
+        pages = Form3->ScheduleTab1->PageControl3->count();
+        pairs = Form3->BellTab1->ListView1->rowCount();
+        Form3->PageControl1->setCurrentWidget(Form3->TabSheet4);
+        checkBoxShown = Form3->CheckBox6->isVisible();
+        Form3->close();
+    });
+    QCOMPARE(pages, 2);
+    QCOMPARE(pairs, 2);
+    QVERIFY(checkBoxShown);
+    QCOMPARE(Form3->ScheduleTab1->PageControl3->count(), 0);
+}
+
 void SettingsTest::windowAndTabs()
 {
     start();
@@ -224,7 +255,7 @@ void SettingsTest::windowAndTabs()
     QCOMPARE(Form3->PageControl1->widget(2), Form3->TabSheet3);
     QCOMPARE(Form3->PageControl1->widget(3), Form3->TabSheet4);
     QCOMPARE(Form3->PageControl1->currentWidget(), Form3->TabSheet1);
-    QCOMPARE(Form3->CheckBox6->parentWidget(), Form3->TabSheet4);
+    QVERIFY(Form3->TabSheet4->isAncestorOf(Form3->CheckBox6));
     QCOMPARE(Form3->CheckBox6->pos(), QPoint(48, 327));
     QCOMPARE(Form3->CheckBox6->text(), "Отображать расписание на странице расписание занятий");
     const QList<QWidget *> reading = {
