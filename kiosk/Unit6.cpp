@@ -501,6 +501,9 @@ void TForm6::FullScreenClick(int k)
     FullPause->show();
     FullScreen[k]->hide();
     Pause[k]->hide();
+    // No page turn under a film in full screen.
+    SpeedButton1->hide();
+    SpeedButton2->hide();
     FullFilename->setText(Filename[k]->text());
     updateVolumeText();
 }
@@ -552,6 +555,9 @@ void TForm6::Minimize1Click()
     }
     const bool playing = !FullPause->isHidden();
     Panel1->hide();
+    const bool paging = VideoPaging::pagingNeeded(int(VideoList.size()));
+    SpeedButton1->setVisible(paging);
+    SpeedButton2->setVisible(paging);
     if (playing) {
         FullScreen[k]->show();
         Pause[k]->show();

@@ -95,6 +95,7 @@ private slots:
     void idleCloses();
     void emptyFolder();
     void brokenFilesAreMarkedAndSkipped();
+    void playlistPlaysItsItems();
     void playingTileChangesOnScreen();
     void closingLeavesNoThreads();
     void badInputStaysResponsive();
@@ -588,6 +589,12 @@ void VideoTest::pagingFiveFilesOnScreen()
     QVERIFY(m_form->SpeedButton1->isVisible());
     QVERIFY(m_form->SpeedButton2->isVisible());
     QTest::mouseClick(m_form->Play[2], Qt::LeftButton);
+    // No page turn under a film in full screen.
+    QTest::mouseClick(m_form->FullScreen[2], Qt::LeftButton);
+    QVERIFY(!m_form->SpeedButton1->isVisible());
+    QVERIFY(!m_form->SpeedButton2->isVisible());
+    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QVERIFY(m_form->SpeedButton2->isVisible());
     QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
     QCOMPARE(tiles(), QList<int>({ 4, 0, 1, 2 }));
     // A page turn pauses the playing tile and shows the loading screen again.
@@ -731,6 +738,27 @@ void VideoTest::brokenFilesAreMarkedAndSkipped()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->Filename[k]->text() == QStringLiteral("c-good."), 8000);
     QTRY_VERIFY(m_form->player(k)->isPlaying());
     QVERIFY(!m_form->Unplayable[k]->isVisible());
+}
+
+void VideoTest::playlistPlaysItsItems()
+{
+    QVERIFY(QDir().mkdir(video(QStringLiteral("Подборка"))));
+    copyClip(QStringLiteral("Подборка/Опыт.mp4"));
+    {
+        QFile list(video(QStringLiteral("Подборка.m3u")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("#EXTM3U\n#EXTINF:3,Опыт\nПодборка/Опыт.mp4\n");
+    }
+    open();
+    QCOMPARE(m_form->VideoList, QStringList({ video(QStringLiteral("Подборка.m3u")) }));
+    waitLoaded();
+    QCOMPARE(m_form->Filename[1]->text(), QStringLiteral("Подборка."));
+    QVERIFY(!m_form->Unplayable[1]->isVisible());
+    QVERIFY(m_form->player(1)->isVisible());
+    QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
+    QTRY_VERIFY(m_form->player(1)->isPlaying());
+    QVERIFY(m_form->player(1)->length() > 2000);
+    QVERIFY(!m_form->Unplayable[1]->isVisible());
 }
 
 void VideoTest::playingTileChangesOnScreen()

@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPointer>
+#include <QPainter>
+#include <QTimer>
 
 #include <vlc/vlc.h>
 
@@ -70,10 +71,6 @@ VideoPlayer::VideoPlayer(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
 
     libvlc_instance_t *vlc = instance();
     if (!vlc) {
@@ -117,6 +114,25 @@ VideoPlayer::~VideoPlayer()
         libvlc_media_player_stop(m_player);
         libvlc_media_player_release(m_player);
     }
+}
+
+void VideoPlayer::paintEvent(QPaintEvent *)
+{
+    // Around the picture (libVLC keeps the film's proportions) the surface is black.
+    QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void VideoPlayer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A native window mapped afresh holds what lay under it until it is painted.
+    QTimer::singleShot(0, this, qOverload<>(&QWidget::repaint));
+}
+
+void VideoPlayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, qOverload<>(&QWidget::repaint));
 }
 
 void VideoPlayer::attachEvents(bool attach)
@@ -172,7 +188,7 @@ void VideoPlayer::handleEvent(int type, qint64 value)
         break;
     case libvlc_MediaPlayerEndReached:
         m_ended = true;
-        if (!m_hadPicture && !m_lengthSeen) {
+        if (!m_hadPicture && !m_lengthSeen && !m_playingList) {
             // Ran through without a picture or a length: a file libVLC opened as something
             // it is not (text read as an MPEG stream), not a film.
             m_failed = true;
@@ -244,6 +260,7 @@ void VideoPlayer::addTarget(const QString &path)
     libvlc_media_list_lock(m_list);
     const bool first = libvlc_media_list_count(m_list) == 0;
     libvlc_media_list_add_media(m_list, media);
+    m_lastIsList = path.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive);
     libvlc_media_list_unlock(m_list);
     libvlc_media_release(media);
     if (first && m_autoPlay)
@@ -266,6 +283,7 @@ void VideoPlayer::playlistNext()
     if (count > 0) {
         m_failed = false;
         m_ended = false;
+        m_playingList = m_lastIsList;
         libvlc_media_list_player_play_item_at_index(m_listPlayer, count - 1);
     }
 }
@@ -276,6 +294,8 @@ void VideoPlayer::play()
         return;
     m_holdFirstPicture = false;
     m_pauseWhenPlaying = false;
+    if (playlistCount() == 1)
+        m_playingList = m_lastIsList;
     if (m_ended) {
         // Played to its end: from the start again.
         m_ended = false;
@@ -331,6 +351,8 @@ void VideoPlayer::preview()
 {
     if (!m_listPlayer)
         return;
+    if (playlistCount() == 1)
+        m_playingList = m_lastIsList;
     m_pauseWhenPlaying = false;
     libvlc_media_list_player_play(m_listPlayer);
     m_holdFirstPicture = true;

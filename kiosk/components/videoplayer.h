@@ -74,6 +74,11 @@ signals:
     // The current file played to its end.
     void ended();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     static void onEvent(const libvlc_event_t *event, void *data);
     void handleEvent(int type, qint64 value);
@@ -89,6 +94,9 @@ private:
     bool m_lengthSeen = false;
     bool m_started = false;
     bool m_hadPicture = false;
+    // A playlist file ends at once while the list player goes on with its items.
+    bool m_lastIsList = false;
+    bool m_playingList = false;
     bool m_holdFirstPicture = false;
     bool m_pauseWhenPlaying = false;
 };
