@@ -77,12 +77,12 @@ int threads()
     return statusField("Threads:").toInt();
 }
 
+// Lets the event loop run for ms without spinning (the process's own CPU is measured).
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Percent of one core used by the processes over the measuring time, after a warm-up.
@@ -151,7 +151,8 @@ void loadFully(TForm6 *form)
     t.start();
     while (form->Panel2->isVisible() && t.elapsed() < 10000) {
         form->Timer2Timer();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (form->LoadingTicks >= TForm6::MinimumLoadingTicks)
+            spin(5);
     }
 }
 
@@ -182,6 +183,11 @@ int main(int argc, char *argv[])
     const int threadsAtStart = threads();
 
     auto form = std::make_unique<TForm6>();
+    QElapsedTimer made;
+    made.start();
+    VideoPlayer::instance();
+    out << QStringLiteral("libVLC instance made in %1 ms; threads %2 before it, %3 with it")
+               .arg(made.elapsed()).arg(threadsAtStart).arg(threads()) << Qt::endl;
     const QString cvlc = QStandardPaths::findExecutable("cvlc");
 
     // 1. One 1080p30 file full screen.
@@ -228,21 +234,26 @@ int main(int argc, char *argv[])
     }
 
     // 3. Opening and closing, with a tile played each time.
+    QFile::remove(hd);
     for (const QString &file : small)
         QFile::copy(file, dir.filePath("video/" + QFileInfo(file).fileName()));
     qint64 firstRss = 0;
     QElapsedTimer total;
     total.start();
+    QStringList curve;
     for (int i = 0; i < cycles; ++i) {
         form->show();
         loadFully(form.get());
         form->PlayClick(1 + i % 4);
-        QCoreApplication::processEvents();
+        spin(50);
         form->CloseFormClick();
         QCoreApplication::processEvents();
         if (i == 0)
             firstRss = rssKb();
+        if ((i + 1) % qMax(1, cycles / 8) == 0)
+            curve << QStringLiteral("%1: %2").arg(i + 1).arg(rssKb() / 1024);
     }
+    out << "RSS in MiB after openings " << curve.join(QStringLiteral(", ")) << Qt::endl;
     // libVLC's last threads end a moment after the players are gone.
     QElapsedTimer settle;
     settle.start();

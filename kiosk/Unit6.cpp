@@ -314,10 +314,14 @@ void TForm6::createPlayers()
 
 void TForm6::destroyPlayers()
 {
+    bool any = false;
     for (int k = 1; k <= TileCount; ++k) {
+        any = any || m_players[k];
         delete m_players[k];
         m_players[k] = nullptr;
     }
+    if (any)
+        VideoPlayer::returnFreedMemory();
 }
 
 void TForm6::loadTile(int k, bool switching)

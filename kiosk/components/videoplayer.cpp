@@ -7,6 +7,10 @@
 
 #include <vlc/vlc.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <vector>
 
 namespace {
@@ -55,6 +59,15 @@ libvlc_instance_t *VideoPlayer::instance()
         argv.push_back(b.constData());
     sharedInstance = libvlc_new(int(argv.size()), argv.data());
     return sharedInstance;
+}
+
+void VideoPlayer::returnFreedMemory()
+{
+#ifdef __GLIBC__
+    // The decoders' frames were freed in the arenas of threads that are gone; glibc keeps
+    // them mapped unless asked, and a kiosk opens the screen thousands of times.
+    malloc_trim(0);
+#endif
 }
 
 void VideoPlayer::releaseInstance()

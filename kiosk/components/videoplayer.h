@@ -27,6 +27,8 @@ public:
     static void setInstanceArguments(const QStringList &arguments);
     // The program's instance, made at the first call; null when libVLC cannot start.
     static libvlc_instance_t *instance();
+    // Hands memory freed by destroyed players back to the system.
+    static void returnFreedMemory();
     // Releases the instance (the program's end); no player may be left.
     static void releaseInstance();
 
