@@ -77,6 +77,19 @@ int threads()
     return statusField("Threads:").toInt();
 }
 
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    names.sort();
+    return names;
+}
+
 // Lets the event loop run for ms without spinning (the process's own CPU is measured).
 void spin(int ms)
 {
@@ -181,6 +194,7 @@ int main(int argc, char *argv[])
     Dialogs::setInstance(&dialogs);
     runtimeSettings().VideoFolder = dir.filePath("video/");
     const int threadsAtStart = threads();
+    const QStringList namesAtStart = threadNames();
 
     auto form = std::make_unique<TForm6>();
     QElapsedTimer made;
@@ -266,6 +280,10 @@ int main(int argc, char *argv[])
                .arg(cycles).arg(total.elapsed() / 1000.0, 0, 'f', 1).arg(firstRss).arg(lastRss)
                .arg(double(lastRss) / double(firstRss), 0, 'f', 3).arg(threadsAtStart).arg(threads())
         << Qt::endl;
+    QStringList added = threadNames();
+    for (const QString &name : namesAtStart)
+        added.removeOne(name);
+    out << "threads added since the start: " << added.join(QStringLiteral(", ")) << Qt::endl;
     form.reset();
     return 0;
 }

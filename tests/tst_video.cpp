@@ -768,14 +768,20 @@ void VideoTest::playingTileChangesOnScreen()
     waitLoaded();
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect tile = m_form->player(1)->geometry();
-    const QImage still = screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
-    // The first picture is there before the tile starts: not a black tile.
-    QImage gray = still.convertToFormat(QImage::Format_Grayscale8);
-    int bright = 0;
-    for (int y = 0; y < gray.height(); y += 8)
-        for (int x = 0; x < gray.width(); x += 8)
-            bright += qGray(gray.pixel(x, y)) > 40;
-    QVERIFY2(bright > 20, "the tile shows no picture");
+    const auto grab = [&] {
+        return screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+    };
+    const auto bright = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                count += qGray(image.pixel(x, y)) > 40;
+        return count;
+    };
+    // The first picture is there before the tile starts (a moment after the loading screen
+    // went, the paused picture is drawn again): not a black tile.
+    QTRY_VERIFY2_WITH_TIMEOUT(bright(grab()) > 20, "the tile shows no picture", 3000);
+    const QImage still = grab();
     QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height())
                                      .toImage() != still, 5000);
