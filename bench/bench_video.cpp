@@ -255,12 +255,21 @@ int main(int argc, char *argv[])
     QElapsedTimer total;
     total.start();
     QStringList curve;
+    qint64 openMs = 0;
+    qint64 loadMs = 0;
+    qint64 closeMs = 0;
     for (int i = 0; i < cycles; ++i) {
+        QElapsedTimer phase;
+        phase.start();
         form->show();
+        openMs += phase.restart();
         loadFully(form.get());
+        loadMs += phase.elapsed();
         form->PlayClick(1 + i % 4);
         spin(50);
+        phase.restart();
         form->CloseFormClick();
+        closeMs += phase.elapsed();
         QCoreApplication::processEvents();
         if (i == 0)
             firstRss = rssKb();
@@ -268,6 +277,8 @@ int main(int argc, char *argv[])
             curve << QStringLiteral("%1: %2").arg(i + 1).arg(rssKb() / 1024);
     }
     out << "RSS in MiB after openings " << curve.join(QStringLiteral(", ")) << Qt::endl;
+    out << QStringLiteral("per opening: show %1 ms, first pictures %2 ms, closing %3 ms")
+               .arg(openMs / cycles).arg(loadMs / cycles).arg(closeMs / cycles) << Qt::endl;
     // libVLC's last threads end a moment after the players are gone.
     QElapsedTimer settle;
     settle.start();
