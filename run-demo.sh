@@ -23,6 +23,8 @@ cp -r "$root/build/kiosk/cloudiness" "$demo/cloudiness"
 for item in photo schedule site; do
     [ -e "$demo/$item" ] || cp -r "$root/demo/$item" "$demo/$item"
 done
+# Three short clips of our own, made here rather than kept in the tree.
+[ -e "$demo/video" ] || "$root/demo/make-videos.sh" "$demo/video"
 [ -f "$demo/text.txt" ] || cp "$root/demo/text.txt" "$demo/text.txt"
 for ini in vitrina raspisanie; do
     [ -f "$demo/$ini.ini" ] || sed "s|@DEMO@|$demo|g" "$root/demo/$ini.ini.in" \

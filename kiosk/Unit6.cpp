@@ -1,6 +1,777 @@
 #include "Unit6.h"
 
-TForm6::TForm6(QWidget *parent)
-    : PlaceholderWindow(QStringLiteral("Видеоматериалы"), parent)
+#include "dialogs.h"
+#include "idle.h"
+#include "runtimesettings.h"
+#include "videolist.h"
+#include "videoplayer.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal)
 {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &icon,
+                           const QSize &size)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->resize(size);
+    button->setIcon(QIcon(QStringLiteral(":/icons/video-") + icon + QStringLiteral(".svg")));
+    const int side = qMin(size.width(), size.height()) - 6;
+    button->setIconSize(QSize(side, side));
+    return button;
+}
+
+// A file name on one line: newlines in a name would break the tile's layout.
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
+} // namespace
+
+TForm6::TForm6(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Video"));
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    for (int k = 1; k <= TileCount; ++k) {
+        const QString n = QString::number(k);
+        Play[k] = pictureButton(this, QStringLiteral("Play") + n, QStringLiteral("play"),
+                                QSize(75, 75));
+        Pause[k] = pictureButton(this, QStringLiteral("Pause") + n, QStringLiteral("pause"),
+                                 QSize(75, 75));
+        Pause[k]->hide();
+        FullScreen[k] = pictureButton(this,
+                                      k == 1 ? QStringLiteral("FullScreen1")
+                                             : QStringLiteral("Fullscreen") + n,
+                                      QStringLiteral("fullscreen"), QSize(75, 75));
+        FullScreen[k]->hide();
+        Filename[k] = new QLabel(this);
+        Filename[k]->setObjectName(QStringLiteral("Filename") + n);
+        Filename[k]->setFont(pixelFont(27));
+        Filename[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Unplayable[k] = new QLabel(QStringLiteral("Файл не воспроизводится"), this);
+        Unplayable[k]->setObjectName(QStringLiteral("Unplayable") + n);
+        Unplayable[k]->setFont(pixelFont(27, QFont::Bold));
+        Unplayable[k]->setAlignment(Qt::AlignCenter);
+        Unplayable[k]->setStyleSheet(
+            QStringLiteral("background: #202020; color: #ff8080; border: 2px dashed #ff8080;"));
+        Unplayable[k]->hide();
+        connect(Play[k], &QToolButton::clicked, this, [this, k] { PlayClick(k); });
+        connect(Pause[k], &QToolButton::clicked, this, [this, k] { PauseClick(k); });
+        connect(FullScreen[k], &QToolButton::clicked, this, [this, k] { FullScreenClick(k); });
+    }
+
+    SpeedButton1 = pictureButton(this, QStringLiteral("SpeedButton1"),
+                                 QStringLiteral("page-back"), QSize(80, 68));
+    SpeedButton2 = pictureButton(this, QStringLiteral("SpeedButton2"),
+                                 QStringLiteral("page-forward"), QSize(80, 68));
+    CloseForm = pictureButton(this, QStringLiteral("CloseForm"), QStringLiteral("close"),
+                              QSize(80, 80));
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->hide();
+    Prev = pictureButton(Panel1, QStringLiteral("Prev"), QStringLiteral("previous"), QSize(80, 80));
+    Next = pictureButton(Panel1, QStringLiteral("Next"), QStringLiteral("next"), QSize(86, 80));
+    FullPlay = pictureButton(Panel1, QStringLiteral("FullPlay"), QStringLiteral("play"),
+                             QSize(80, 80));
+    FullPlay->hide();
+    FullPause = pictureButton(Panel1, QStringLiteral("FullPause"), QStringLiteral("pause"),
+                              QSize(80, 80));
+    Minimize1 = pictureButton(Panel1, QStringLiteral("Minimize1"), QStringLiteral("minimize"),
+                              QSize(80, 80));
+    VolumeMinus = pictureButton(Panel1, QStringLiteral("VolumeMinus"),
+                                QStringLiteral("volume-down"), QSize(55, 55));
+    VolumePlus = pictureButton(Panel1, QStringLiteral("VolumePlus"), QStringLiteral("volume-up"),
+                               QSize(55, 55));
+    VolumeValue = new QLabel(QStringLiteral("Громкость"), Panel1);
+    VolumeValue->setObjectName(QStringLiteral("VolumeValue"));
+    VolumeValue->setFont(pixelFont(19));
+    VolumeBar = new QProgressBar(Panel1);
+    VolumeBar->setObjectName(QStringLiteral("VolumeBar"));
+    VolumeBar->setRange(0, 20);
+    VolumeBar->setTextVisible(false);
+    VolumeBar->hide();
+    FullFilename = new QLabel(Panel1);
+    FullFilename->setObjectName(QStringLiteral("FullFilename"));
+    FullFilename->setFont(pixelFont(27));
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setAutoFillBackground(true);
+    Panel2->setBackgroundRole(QPalette::Dark);
+    Panel2->setAccessibleName(QStringLiteral("ЗАГРУЗКА"));
+    Panel2->hide();
+    Label1 = new QLabel(QStringLiteral("Загрузка видео"), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(pixelFont(27));
+    Label1->adjustSize();
+    ProgressBar1 = new QProgressBar(Panel2);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->resize(600, 130);
+
+    EmptyList = new QLabel(QStringLiteral("Доступных видеоматериалов нет!"), this);
+    EmptyList->setObjectName(QStringLiteral("EmptyList"));
+    EmptyList->setFont(pixelFont(40, QFont::Bold));
+    EmptyList->setAlignment(Qt::AlignCenter);
+    EmptyList->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(20);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    Timer4->setInterval(2000);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm6::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm6::SpeedButton2Click);
+    connect(CloseForm, &QToolButton::clicked, this, &TForm6::CloseFormClick);
+    connect(Prev, &QToolButton::clicked, this, &TForm6::PrevClick);
+    connect(Next, &QToolButton::clicked, this, &TForm6::NextClick);
+    connect(FullPlay, &QToolButton::clicked, this, &TForm6::FullPlayClick);
+    connect(FullPause, &QToolButton::clicked, this, &TForm6::FullPauseClick);
+    connect(Minimize1, &QToolButton::clicked, this, &TForm6::Minimize1Click);
+    connect(VolumeMinus, &QToolButton::clicked, this, &TForm6::VolumeMinusClick);
+    connect(VolumePlus, &QToolButton::clicked, this, &TForm6::VolumePlusClick);
+    connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm6::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm6::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm6::Timer4Timer);
+
+    FormCreate();
+}
+
+TForm6::~TForm6()
+{
+    destroyPlayers();
+    VideoPlayer::releaseInstance();
+}
+
+void TForm6::FormCreate()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
+    const int w = width();
+    const int h = height();
+    CloseForm->move(w / 2 - CloseForm->width() / 2, 0);
+    Panel1->setGeometry(0, h - 90, w, 90);
+    Panel2->setGeometry(rect());
+    ProgressBar1->move(Panel2->width() / 2 - ProgressBar1->width() / 2,
+                       Panel2->height() / 2 - ProgressBar1->height() / 2);
+    Label1->move(Panel2->width() / 2 - Label1->width() / 2,
+                 Panel2->height() / 2 - Label1->height() - ProgressBar1->height() / 2 - 10);
+    SpeedButton1->move(50, 0);
+    SpeedButton2->move(w - 50 - SpeedButton2->width(), 0);
+    EmptyList->setGeometry(0, h / 2 - 60, w, 120);
+}
+
+VideoPlayer *TForm6::player(int k) const
+{
+    return k >= 1 && k <= TileCount ? m_players[k] : nullptr;
+}
+
+void TForm6::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm6::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        FormClose();
+    QDialog::hideEvent(event);
+}
+
+void TForm6::keyPressEvent(QKeyEvent *event)
+{
+    // Escape would close the dialog past CloseForm; the screen closes by its button only.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm6::FormShow()
+{
+    Timer3->start();
+    LoadDone = 0;
+    LoadingTicks = 0;
+    VolumeLevel = 2;
+    VolumeBar->setValue(VolumeLevel);
+    ProgressBar1->setValue(0);
+    Panel2->show();
+    Panel2->raise();
+    Timer2->start();
+    Panel1->hide();
+    m_fullScreen = false;
+    m_failedInRow = 0;
+
+    VideoList = ListVideoFolder(runtimeSettings().VideoFolder);
+    // Decided at every opening: a folder that grew past four files pages again.
+    const bool paging = VideoPaging::pagingNeeded(int(VideoList.size()));
+    SpeedButton1->setVisible(paging);
+    SpeedButton2->setVisible(paging);
+    const QList<int> tiles = VideoPaging::initialTiles(int(VideoList.size()));
+    for (int k = 1; k <= TileCount; ++k)
+        TileFileIndex[k] = tiles.at(k - 1);
+    layoutBar();
+    createPlayers();
+    LoadDone = 1;
+}
+
+void TForm6::layoutBar()
+{
+    Prev->move(5, 5);
+    FullPlay->move(Prev->width() + 5, 5);
+    FullPause->move(Prev->width() + 5, 5);
+    Next->move(FullPause->x() + FullPause->width(), 5);
+    Minimize1->move(Next->x() + Next->width() + 5, 5);
+    VolumeMinus->move(Minimize1->x() + Minimize1->width() + 20, 25);
+    VolumePlus->move(VolumeMinus->x() + VolumeMinus->width() + 5, 25);
+    // The percentage sits just above the volume buttons.
+    VolumeValue->setGeometry(VolumeMinus->x() - 4, 1, VolumePlus->x() + VolumePlus->width()
+                                 - VolumeMinus->x() + 40, 24);
+    const int barLeft = VolumePlus->x() + VolumePlus->width() + 20;
+    VolumeBar->setGeometry(barLeft, 5, Panel1->width() - 20 - barLeft, 20);
+    FullFilename->setGeometry(barLeft, Minimize1->y() + 20, Panel1->width() - 10 - barLeft, 40);
+}
+
+void TForm6::createPlayers()
+{
+    const bool empty = VideoList.isEmpty();
+    EmptyList->setVisible(empty);
+    for (int k = 1; k <= TileCount; ++k) {
+        const QRect bounds = VideoLayout::tileBounds(k, size());
+        Play[k]->move(bounds.x(), bounds.y() + bounds.height() + 1);
+        Pause[k]->move(Play[k]->pos());
+        FullScreen[k]->move(Play[k]->x() + Play[k]->width() + 1, Play[k]->y());
+        const int labelLeft = FullScreen[k]->x() + FullScreen[k]->width() + 5;
+        Filename[k]->setGeometry(labelLeft, FullScreen[k]->y() + (k == 1 ? 33 : 20) - 12,
+                                 bounds.x() + bounds.width() - labelLeft, 40);
+        Pause[k]->hide();
+        FullScreen[k]->hide();
+        Unplayable[k]->setGeometry(bounds);
+        Unplayable[k]->hide();
+        m_unplayable[k] = false;
+        Play[k]->setVisible(!empty);
+        Filename[k]->setVisible(!empty);
+        Filename[k]->clear();
+        if (empty)
+            continue;
+        auto *p = new VideoPlayer(this);
+        p->setObjectName(QStringLiteral("VLCPlugin") + QString::number(k));
+        p->setGeometry(bounds);
+        p->hide();
+        if (k == 1)
+            p->setAutoPlay(false);
+        connect(p, &VideoPlayer::failed, this, [this, k] { markUnplayable(k, true); });
+        connect(p, &VideoPlayer::stateChanged, this, [this, p] {
+            if (p->isPlaying())
+                m_failedInRow = 0;
+        });
+        m_players[k] = p;
+        loadTile(k, false);
+    }
+}
+
+void TForm6::destroyPlayers()
+{
+    bool any = false;
+    for (int k = 1; k <= TileCount; ++k) {
+        any = any || m_players[k];
+        delete m_players[k];
+        m_players[k] = nullptr;
+    }
+    if (any)
+        VideoPlayer::returnFreedMemory();
+}
+
+void TForm6::loadTile(int k, bool switching)
+{
+    VideoPlayer *p = m_players[k];
+    const QString path = VideoList.value(TileFileIndex[k]);
+    Filename[k]->setText(oneLine(VideoDisplayName(path)));
+    markUnplayable(k, false);
+    if (!p)
+        return;
+    if (switching)
+        p->stop();
+    // A folder named like a video would play the folder's contents.
+    if (QFileInfo(path).isDir()) {
+        markUnplayable(k, true);
+        return;
+    }
+    p->addTarget(path);
+    if (switching)
+        p->playlistNext();
+    p->setVolume(0);
+    // A muted first picture until the visitor starts the tile.
+    p->preview();
+}
+
+void TForm6::markUnplayable(int k, bool unplayable)
+{
+    m_unplayable[k] = unplayable;
+    if (unplayable) {
+        Unplayable[k]->setGeometry(m_players[k] ? m_players[k]->geometry()
+                                                : VideoLayout::tileBounds(k, size()));
+        Unplayable[k]->setVisible(!Panel2->isVisible() && (!m_fullScreen || k == ActiveTile));
+        Unplayable[k]->raise();
+        if (m_players[k])
+            m_players[k]->hide();
+    } else {
+        Unplayable[k]->hide();
+    }
+}
+
+void TForm6::showPlayer(int k, bool shown)
+{
+    VideoPlayer *p = m_players[k];
+    if (!p)
+        return;
+    if (m_unplayable[k]) {
+        p->hide();
+        Unplayable[k]->setGeometry(p->geometry());
+        Unplayable[k]->setVisible(shown);
+        return;
+    }
+    Unplayable[k]->hide();
+    p->setVisible(shown);
+}
+
+void TForm6::showPlayers(bool shown)
+{
+    for (int k = 1; k <= TileCount; ++k)
+        showPlayer(k, shown);
+}
+
+void TForm6::FormClose()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    Timer4->stop();
+    destroyPlayers();
+    for (int k = 1; k <= TileCount; ++k) {
+        Unplayable[k]->hide();
+        Pause[k]->hide();
+        FullScreen[k]->hide();
+    }
+    Panel1->hide();
+    EmptyList->hide();
+    m_fullScreen = false;
+}
+
+bool TForm6::previewsReady() const
+{
+    for (int k = 1; k <= TileCount; ++k) {
+        if (m_players[k] && !m_unplayable[k] && m_players[k]->previewPending())
+            return false;
+    }
+    return true;
+}
+
+void TForm6::updateLoadingProgress()
+{
+    // Half the bar is the minimum showing time, half the tiles whose first picture is ready.
+    int ready = 0;
+    for (int k = 1; k <= TileCount; ++k) {
+        if (!m_players[k] || m_unplayable[k] || !m_players[k]->previewPending())
+            ++ready;
+    }
+    const int timePart = qMin(LoadingTicks, MinimumLoadingTicks) * 50 / MinimumLoadingTicks;
+    const int tilesPart = LoadDone ? ready * 50 / TileCount : 0;
+    ProgressBar1->setValue(timePart + tilesPart);
+}
+
+void TForm6::Timer2Timer()
+{
+    Panel2->show();
+    Panel2->raise();
+    ++LoadingTicks;
+    updateLoadingProgress();
+    const bool ready = previewsReady() || LoadingTicks >= MaximumLoadingTicks;
+    if (LoadDone == 1 && LoadingTicks >= MinimumLoadingTicks && ready) {
+        Timer2->stop();
+        Panel2->hide();
+        showPlayers(true);
+        LoadingTicks = 0;
+    }
+}
+
+void TForm6::PlayClick(int k)
+{
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    // One tile plays at a time.
+    for (int other = 1; other <= TileCount; ++other) {
+        if (other != k && !Pause[other]->isHidden())
+            return;
+    }
+    Timer1->start();
+    p->setVolume(VolumeLevel * 5);
+    if (m_unplayable[k]) {
+        // Tried again: a file that failed may be readable now; the watch moves on if not.
+        markUnplayable(k, false);
+        showPlayer(k, true);
+        p->stop();
+        p->playlistNext();
+    } else {
+        p->play();
+    }
+    ActiveTile = k;
+    Pause[k]->show();
+    for (int t = 1; t <= TileCount; ++t)
+        Play[t]->hide();
+    FullPlay->hide();
+    FullScreen[k]->show();
+    FullPause->show();
+}
+
+void TForm6::PauseClick(int k)
+{
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    Timer1->stop();
+    p->setVolume(0);
+    if (!p->isPaused())
+        p->pause();
+    Pause[k]->hide();
+    for (int t = 1; t <= TileCount; ++t)
+        Play[t]->show();
+    FullScreen[k]->hide();
+    FullPlay->show();
+    FullPause->hide();
+}
+
+void TForm6::FullScreenClick(int k)
+{
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    m_fullScreen = true;
+    p->setGeometry(VideoLayout::fullScreenBounds(size()));
+    Unplayable[k]->setGeometry(p->geometry());
+    Unplayable[k]->raise();
+    for (int t = 1; t <= TileCount; ++t)
+        Filename[t]->hide();
+    Panel1->show();
+    Panel1->raise();
+    for (int t = 1; t <= TileCount; ++t) {
+        if (t != k)
+            showPlayer(t, false);
+    }
+    FullPlay->hide();
+    FullPause->show();
+    FullScreen[k]->hide();
+    Pause[k]->hide();
+    // No page turn under a film in full screen.
+    SpeedButton1->hide();
+    SpeedButton2->hide();
+    FullFilename->setText(Filename[k]->text());
+    updateVolumeText();
+}
+
+void TForm6::FullPauseClick()
+{
+    VideoPlayer *p = player(ActiveTile);
+    if (!p)
+        return;
+    if (!p->isPaused())
+        p->pause();
+    FullPlay->show();
+    FullPause->hide();
+    FullScreen[ActiveTile]->hide();
+    Pause[ActiveTile]->hide();
+}
+
+void TForm6::FullPlayClick()
+{
+    const int k = ActiveTile;
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    p->setVolume(VolumeLevel * 5);
+    p->play();
+    FullPlay->hide();
+    FullPause->show();
+    Play[k]->hide();
+    // Hidden under the full-screen player; they are there again after Minimize1.
+    Pause[k]->show();
+    FullScreen[k]->show();
+    // The bar's play continues the watch a tile pause had stopped.
+    Timer1->start();
+}
+
+void TForm6::Minimize1Click()
+{
+    const int k = ActiveTile;
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    m_fullScreen = false;
+    p->setGeometry(VideoLayout::tileBounds(k, size()));
+    Unplayable[k]->setGeometry(p->geometry());
+    for (int t = 1; t <= TileCount; ++t) {
+        if (t != k)
+            showPlayer(t, true);
+        Filename[t]->show();
+    }
+    const bool playing = !FullPause->isHidden();
+    Panel1->hide();
+    const bool paging = VideoPaging::pagingNeeded(int(VideoList.size()));
+    SpeedButton1->setVisible(paging);
+    SpeedButton2->setVisible(paging);
+    if (playing) {
+        FullScreen[k]->show();
+        Pause[k]->show();
+        for (int t = 1; t <= TileCount; ++t)
+            Play[t]->hide();
+    } else {
+        FullScreen[k]->hide();
+        Pause[k]->hide();
+        for (int t = 1; t <= TileCount; ++t)
+            Play[t]->show();
+    }
+}
+
+void TForm6::switchTile(int k, int index)
+{
+    TileFileIndex[k] = index;
+    loadTile(k, true);
+    FullFilename->setText(Filename[k]->text());
+    VideoPlayer *p = player(k);
+    if (p && !m_unplayable[k]) {
+        p->setVolume(VolumeLevel * 5);
+        p->play();
+    }
+    showPlayer(k, true);
+    if (m_fullScreen) {
+        FullPlay->hide();
+        FullPause->show();
+    } else {
+        // Playing in its tile: its pause button, not the play buttons.
+        for (int t = 1; t <= TileCount; ++t)
+            Play[t]->hide();
+        Pause[k]->show();
+        FullScreen[k]->show();
+        FullPlay->hide();
+        FullPause->show();
+    }
+}
+
+void TForm6::NextClick()
+{
+    const int k = ActiveTile;
+    if (!player(k) || VideoList.isEmpty())
+        return;
+    const int index = VideoPaging::nextIndex(TileFileIndex[k], int(VideoList.size()));
+    const QString path = VideoList.at(index);
+    if (QFileInfo(path).isDir()) {
+        TileFileIndex[k] = index;
+        showMessage(this, QStringLiteral("Отсутствует файл для воспроизведения")
+                              + VideoDisplayName(path), windowTitle());
+        return;
+    }
+    Timer1->stop();
+    switchTile(k, index);
+    // The tile plays after the step, whichever tile it is: the watch goes on.
+    Timer1->start();
+}
+
+void TForm6::PrevClick()
+{
+    const int k = ActiveTile;
+    if (!player(k) || VideoList.isEmpty())
+        return;
+    Timer1->stop();
+    const int index = VideoPaging::previousIndex(TileFileIndex[k], int(VideoList.size()));
+    const QString path = VideoList.at(index);
+    if (QFileInfo(path).isDir()) {
+        TileFileIndex[k] = index;
+        showMessage(this, QStringLiteral("Отсутствует файл для воспроизведения")
+                              + VideoDisplayName(path), windowTitle());
+        return;
+    }
+    switchTile(k, index);
+    Timer1->start();
+}
+
+bool TForm6::watchAdvance(int k)
+{
+    // Unattended: folders are stepped over without a message, and a list with nothing
+    // playable left stops the watch instead of cycling through it.
+    const int count = int(VideoList.size());
+    if (count == 0 || m_failedInRow >= count)
+        return false;
+    int index = TileFileIndex[k];
+    for (int tries = 0; tries < count; ++tries) {
+        index = VideoPaging::nextIndex(index, count);
+        if (!QFileInfo(VideoList.at(index)).isDir()) {
+            switchTile(k, index);
+            return true;
+        }
+        ++m_failedInRow;
+    }
+    return false;
+}
+
+void TForm6::Timer1Timer()
+{
+    const int k = ActiveTile;
+    VideoPlayer *p = player(k);
+    if (!p)
+        return;
+    if (m_unplayable[k] || p->hasFailed()) {
+        ++m_failedInRow;
+        if (!watchAdvance(k))
+            Timer1->stop();
+        return;
+    }
+    // A length of 0 before the file has started is not known yet, not an end.
+    if (!p->lengthKnown())
+        return;
+    if (p->hasEnded() || VideoPaging::nearEnd(p->time(), p->length())) {
+        if (!watchAdvance(k))
+            Timer1->stop();
+    }
+}
+
+void TForm6::updateVolumeText()
+{
+    VolumeValue->setText(QStringLiteral("Громкость ") + QString::number(VolumeLevel * 5)
+                         + QLatin1Char('%'));
+}
+
+void TForm6::VolumeMinusClick()
+{
+    VideoPlayer *p = player(ActiveTile);
+    if (VolumeLevel <= 0 || !p)
+        return;
+    VolumeBar->show();
+    --VolumeLevel;
+    updateVolumeText();
+    // The player takes percent: the level shown is the level heard.
+    p->setVolume(VolumeLevel * 5);
+    VolumeBar->setValue(VolumeLevel);
+    Timer4->start();
+}
+
+void TForm6::VolumePlusClick()
+{
+    VideoPlayer *p = player(ActiveTile);
+    if (VolumeLevel >= 20 || !p)
+        return;
+    VolumeBar->show();
+    ++VolumeLevel;
+    updateVolumeText();
+    p->setVolume(VolumeLevel * 5);
+    VolumeBar->setValue(VolumeLevel);
+    Timer4->start();
+}
+
+void TForm6::Timer4Timer()
+{
+    VolumeBar->hide();
+    Timer4->stop();
+}
+
+void TForm6::SpeedButton1Click()
+{
+    turnPage(false);
+}
+
+void TForm6::SpeedButton2Click()
+{
+    turnPage(true);
+}
+
+void TForm6::turnPage(bool forward)
+{
+    const QString folder = runtimeSettings().VideoFolder;
+    if (!QFileInfo(folder).isDir()) {
+        showMessage(this, QStringLiteral("Отсутствует доступ к каталогу с видео"), windowTitle());
+        return;
+    }
+    LoadingTicks = 0;
+    Timer2->start();
+    LoadDone = 0;
+    showPlayers(false);
+    VideoList = ListVideoFolder(folder);
+    const int count = int(VideoList.size());
+    if (VideoPaging::pagingNeeded(count)) {
+        for (int k = 1; k <= TileCount; ++k) {
+            if (!Pause[k]->isHidden())
+                PauseClick(k);
+        }
+        QList<int> tiles;
+        for (int k = 1; k <= TileCount; ++k)
+            tiles.append(TileFileIndex[k]);
+        tiles = forward ? VideoPaging::pageForward(tiles, count)
+                        : VideoPaging::pageBack(tiles, count);
+        for (int k = 1; k <= TileCount; ++k) {
+            TileFileIndex[k] = tiles.at(k - 1);
+            Filename[k]->clear();
+            loadTile(k, true);
+        }
+    } else {
+        SpeedButton1->hide();
+        SpeedButton2->hide();
+    }
+    LoadDone = 1;
+}
+
+void TForm6::Timer3Timer()
+{
+    if (IdleSeconds() >= IdleLimitSeconds)
+        CloseFormClick();
+}
+
+void TForm6::CloseFormClick()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    // The main screen starts its strip again when this window has closed.
+    close();
 }

@@ -1,0 +1,300 @@
+// The video screen's cost against VLC's own player, in the same run:
+//  1. CPU of one 1080p30 H.264 file played full screen by the video screen, against `cvlc`
+//     playing the same file full screen (ratio; goal at most 1.2);
+//  2. CPU of four 360p players playing side by side, against four `cvlc` processes;
+//  3. opening and closing the video screen 200 times: resident memory after the last cycle
+//     against after the first (goal at most 1.05), and the thread count against the count
+//     before the first opening.
+// Run under an X server that lets another user in (cvlc refuses to run as root, so it runs
+// as nobody when this runs as root):
+//     xvfb-run -a -s "-screen 0 1920x1080x24 -ac" build/bench/bench_video [cycles]
+// Without cvlc the two ratios are skipped.
+#include "Unit6.h"
+#include "dialogs.h"
+#include "platform.h"
+#include "runtimesettings.h"
+#include "videoplayer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int WarmUpMs = 1500;
+constexpr int MeasureMs = 5000;
+
+bool makeClip(const QString &path, const QString &size, int rate, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 { "-v", "error", "-y", "-f", "lavfi", "-i",
+                   QStringLiteral("testsrc2=duration=%1:size=%2:rate=%3").arg(seconds).arg(size).arg(rate),
+                   "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path });
+    return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
+}
+
+// utime + stime of a process in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+QByteArray statusField(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed();
+    }
+    return {};
+}
+
+qint64 rssKb()
+{
+    return statusField("VmRSS:").split(' ').value(0).toLongLong();
+}
+
+int threads()
+{
+    return statusField("Threads:").toInt();
+}
+
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    names.sort();
+    return names;
+}
+
+// Lets the event loop run for ms without spinning (the process's own CPU is measured).
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Percent of one core used by the processes over the measuring time, after a warm-up.
+double measure(const QList<qint64> &pids)
+{
+    spin(WarmUpMs);
+    qint64 before = 0;
+    for (qint64 pid : pids)
+        before += cpuTicks(pid);
+    QElapsedTimer t;
+    t.start();
+    spin(MeasureMs);
+    qint64 after = 0;
+    for (qint64 pid : pids)
+        after += cpuTicks(pid);
+    const double seconds = t.elapsed() / 1000.0;
+    return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+double cvlcPercent(const QString &cvlc, const QStringList &files, const QList<QRect> &bounds)
+{
+    QList<QProcess *> processes;
+    QList<qint64> pids;
+    for (int i = 0; i < files.size(); ++i) {
+        auto *p = new QProcess;
+        QStringList args = { "--no-xlib", "--vout=xcb_x11", "--aout=adummy", "--quiet",
+                             "--no-video-title-show", "--no-osd", "--ignore-config",
+                             "--input-repeat=100" };
+        if (bounds.isEmpty())
+            args << "--fullscreen";
+        else
+            args << "--no-autoscale"
+                 << QStringLiteral("--width=%1").arg(bounds.at(i).width())
+                 << QStringLiteral("--height=%1").arg(bounds.at(i).height());
+        args << files.at(i);
+        QString program = cvlc;
+        if (geteuid() == 0) {
+            // VLC refuses root.
+            args.prepend(cvlc);
+            args = QStringList { "--reuid=nobody", "--regid=nogroup", "--clear-groups" } + args;
+            program = QStringLiteral("setpriv");
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", "/tmp");
+        p->setProcessEnvironment(env);
+        p->start(program, args);
+        if (!p->waitForStarted())
+            return -1;
+        processes.append(p);
+        pids.append(p->processId());
+    }
+    const double percent = measure(pids);
+    for (QProcess *p : processes) {
+        p->kill();
+        p->waitForFinished();
+        delete p;
+    }
+    return percent;
+}
+
+void loadFully(TForm6 *form)
+{
+    // The loading screen's ticks without their 20 ms each; the first pictures come as they come.
+    form->Timer2->stop();
+    QElapsedTimer t;
+    t.start();
+    while (form->Panel2->isVisible() && t.elapsed() < 10000) {
+        form->Timer2Timer();
+        if (form->LoadingTicks >= TForm6::MinimumLoadingTicks)
+            spin(5);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir().mkpath(dir.filePath("video")) || !QDir().mkpath(dir.filePath("tiles")))
+        return 1;
+    chmod(qPrintable(dir.path()), 0755);
+    const QString hd = dir.filePath("video/hd.mp4");
+    if (!makeClip(hd, "1920x1080", 30, 12))
+        return 1;
+    QStringList small;
+    for (int i = 0; i < 4; ++i) {
+        small << dir.filePath(QStringLiteral("tiles/t%1.mp4").arg(i));
+        if (!makeClip(small.last(), "640x360", 25, 12))
+            return 1;
+    }
+    Platform::setProgramFolder(dir.path());
+    RecordingDialogs dialogs;
+    Dialogs::setInstance(&dialogs);
+    runtimeSettings().VideoFolder = dir.filePath("video/");
+    const int threadsAtStart = threads();
+    const QStringList namesAtStart = threadNames();
+
+    auto form = std::make_unique<TForm6>();
+    QElapsedTimer made;
+    made.start();
+    VideoPlayer::instance();
+    out << QStringLiteral("libVLC instance made in %1 ms; threads %2 before it, %3 with it")
+               .arg(made.elapsed()).arg(threadsAtStart).arg(threads()) << Qt::endl;
+    const QString cvlc = QStandardPaths::findExecutable("cvlc");
+
+    // 1. One 1080p30 file full screen.
+    form->show();
+    loadFully(form.get());
+    form->PlayClick(1);
+    form->FullScreenClick(1);
+    const double ours = measure({ qint64(getpid()) });
+    form->CloseFormClick();
+    out << QStringLiteral("1080p30 full screen: Tablo %1 % of a core").arg(ours, 0, 'f', 1);
+    if (!cvlc.isEmpty()) {
+        const double theirs = cvlcPercent(cvlc, { hd }, {});
+        out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2)")
+                   .arg(theirs, 0, 'f', 1).arg(ours / theirs, 0, 'f', 2);
+    }
+    out << Qt::endl;
+
+    // 2. Four 360p players side by side.
+    {
+        QWidget window;
+        window.setGeometry(0, 0, 1280, 1024);
+        window.show();
+        QList<VideoPlayer *> players;
+        QList<QRect> bounds;
+        for (int i = 0; i < 4; ++i) {
+            auto *p = new VideoPlayer(&window);
+            bounds << QRect((i % 2) * 640, (i / 2) * 480, 580, 392);
+            p->setGeometry(bounds.last());
+            p->show();
+            p->addTarget(small.at(i));
+            p->setVolume(0);
+            p->play();
+            players << p;
+        }
+        const double four = measure({ qint64(getpid()) });
+        qDeleteAll(players);
+        out << QStringLiteral("four 360p tiles: Tablo %1 % of a core").arg(four, 0, 'f', 1);
+        if (!cvlc.isEmpty()) {
+            const double theirs = cvlcPercent(cvlc, small, bounds);
+            out << QStringLiteral(", four cvlc %1 %, ratio %2")
+                       .arg(theirs, 0, 'f', 1).arg(four / theirs, 0, 'f', 2);
+        }
+        out << Qt::endl;
+    }
+
+    // 3. Opening and closing, with a tile played each time.
+    QFile::remove(hd);
+    for (const QString &file : small)
+        QFile::copy(file, dir.filePath("video/" + QFileInfo(file).fileName()));
+    qint64 firstRss = 0;
+    QElapsedTimer total;
+    total.start();
+    QStringList curve;
+    qint64 openMs = 0;
+    qint64 loadMs = 0;
+    qint64 closeMs = 0;
+    for (int i = 0; i < cycles; ++i) {
+        QElapsedTimer phase;
+        phase.start();
+        form->show();
+        openMs += phase.restart();
+        loadFully(form.get());
+        loadMs += phase.elapsed();
+        form->PlayClick(1 + i % 4);
+        spin(50);
+        phase.restart();
+        form->CloseFormClick();
+        closeMs += phase.elapsed();
+        QCoreApplication::processEvents();
+        if (i == 0)
+            firstRss = rssKb();
+        if ((i + 1) % qMax(1, cycles / 8) == 0)
+            curve << QStringLiteral("%1: %2").arg(i + 1).arg(rssKb() / 1024);
+    }
+    out << "RSS in MiB after openings " << curve.join(QStringLiteral(", ")) << Qt::endl;
+    out << QStringLiteral("per opening: show %1 ms, first pictures %2 ms, closing %3 ms")
+               .arg(openMs / cycles).arg(loadMs / cycles).arg(closeMs / cycles) << Qt::endl;
+    // libVLC's last threads end a moment after the players are gone.
+    QElapsedTimer settle;
+    settle.start();
+    while (threads() > threadsAtStart && settle.elapsed() < 3000)
+        spin(50);
+    const qint64 lastRss = rssKb();
+    out << QStringLiteral("%1 openings in %2 s: RSS after the first %3 KiB, after the last %4 KiB,"
+                          " ratio %5 (goal <= 1.05); threads before the first opening %6, after"
+                          " the last closing %7")
+               .arg(cycles).arg(total.elapsed() / 1000.0, 0, 'f', 1).arg(firstRss).arg(lastRss)
+               .arg(double(lastRss) / double(firstRss), 0, 'f', 3).arg(threadsAtStart).arg(threads())
+        << Qt::endl;
+    QStringList added = threadNames();
+    for (const QString &name : namesAtStart)
+        added.removeOne(name);
+    out << "threads added since the start: " << added.join(QStringLiteral(", ")) << Qt::endl;
+    form.reset();
+    return 0;
+}
