@@ -414,13 +414,13 @@ void TForm3::FormShow()
     m_open = true;
     RuntimeSettings &s = runtimeSettings();
 
-    // 1
+    // Where the main settings file is, from the locator.
     FileSettingIni =
         std::make_unique<IniStore>(Platform::inProgramFolder(StartupSettings::LocatorFileName));
     Edit54->setText(FileSettingIni->readString(
         "file", "filedir", Platform::inProgramFolder(StartupSettings::MainFileName)));
 
-    // 2, 3. A folder is no settings file: the window then works on no store, so nothing is
+    // A folder is no settings file: the window then works on no store, so nothing is
     // written into a folder's path and Save says the settings were not stored.
     const bool folder = QFileInfo(Edit54->text()).isDir();
     if (folder)
@@ -433,20 +433,20 @@ void TForm3::FormShow()
                                              + StartupSettings::ScheduleFileName);
     CalendarIni = std::make_unique<IniStore>(settingsFolder + QDir::separator() + CalendarFileName);
 
-    // 4
+    // The fields from the main settings file.
     loadFields(Reload::Opening);
     CheckBox4->setChecked(MainSettingsIni ? MainSettingsIni->readBool("weather", "read", true)
                                           : true);
     CheckBox6->setChecked(MainSettingsIni ? MainSettingsIni->readBool("Schedule", "View", true)
                                           : true);
 
-    // 5. A timing that is not a whole number keeps its running value; every field is still
+    // A timing that is not a whole number keeps its running value; every field is still
     // filled, and the operator learns which field holds it.
     QList<const char *> wrong;
     if (MainSettingsIni)
         wrong = refreshOnOpening(*MainSettingsIni, s).wrongTimings;
 
-    // 6 (part of loadFields), 7, 8
+    // The settings-file row stays locked until CheckBox5 opens it; passwords start empty.
     if (!CheckBox5->isChecked()) {
         Edit54->setEnabled(false);
         Button27->setEnabled(false);
@@ -454,7 +454,7 @@ void TForm3::FormShow()
     Edit22->clear();
     Edit23->clear();
 
-    // 9, 10: the lists are filled anew; the texts stay as read.
+    // The style and font lists are filled anew; the texts stay as read.
     const QString style = ComboBox1->currentText();
     ComboBox1->clear();
     ComboBox1->addItems(Themes::names());
@@ -466,7 +466,7 @@ void TForm3::FormShow()
     ComboBox2->setCurrentIndex(-1);
     ComboBox2->setEditText(font);
 
-    // 11: the code shown is the one in memory.
+    // The city list; the code shown is the one in memory.
     ComboBox4->clear();
     for (const City &city : cityTable())
         ComboBox4->addItem(QString::fromUtf8(city.name));
@@ -634,32 +634,30 @@ void TForm3::Button11Click()
     // Every number is checked before anything is written or applied.
     if (!numberFieldsValid())
         return;
-    // 1
+    // The fields reach the file first, in one whole write.
     if (!writeMainSettings()) {
         showMessage(this, notStoredMessage(), windowTitle());
         return;
     }
-    // 2 to 7
     applyToMainScreen();
-    // 8, 9
     changePassword();
 }
 
 void TForm3::applyToMainScreen()
 {
     RuntimeSettings &s = runtimeSettings();
-    // 2
+    // The running settings and the re-read interval.
     refreshOnSave(*MainSettingsIni, s);
     if (Form1)
         TForm1::setTimerInterval(Form1->Timer9, s.RereadInterval);
-    // 3
+    // The schedule screen builds its groups anew at its next showing.
     if (MyRaspisanie)
         MyRaspisanie->GroupCount = 0;
-    // 4
+    // Captions, fonts and styles of the buttons.
     if (Form1)
         Form1->applySavedButtons(
             { StyleCheckSet.bold, StyleCheckSet.italic, StyleCheckSet.underline, false });
-    // 5. A scrolling-text file that has gone keeps the line as it is; the rest goes on.
+    // A scrolling-text file that has gone keeps the line as it is; the rest goes on.
     const std::optional<QString> text = StartupSettings::readScrollingText(s.ScrollingTextFile);
     if (text) {
         s.ScrollingTextContent = *text;
@@ -674,17 +672,17 @@ void TForm3::applyToMainScreen()
                         .arg(s.ScrollingTextFile),
                     windowTitle());
     }
-    // 6: the strip's own list, pictures only.
+    // The strip's own list, pictures only.
     if (Form1)
         Form1->setPhotoFolder(s.PhotoFolder);
-    // 7
+    // The theme named in the file.
     refreshStyleName(*MainSettingsIni, s);
 }
 
 void TForm3::changePassword()
 {
     RuntimeSettings &s = runtimeSettings();
-    // 8
+    // A new password needs the current one.
     if (!Edit22->text().isEmpty() && !Edit23->text().isEmpty()) {
         if (!PasswordCheck::matches(Edit22->text(), s.AccessPassword)) {
             Edit22->setText(QStringLiteral("Неверный пароль"));
@@ -702,7 +700,7 @@ void TForm3::changePassword()
         Edit22->clear();
         Edit23->clear();
     }
-    // 9: a password left in plain by an older file is stored hashed.
+    // A password left in plain by an older file is stored hashed.
     const QString stored = FileSettingIni->readString("passwd", "passwd", QString());
     if (FileSettingIni->valueExists("passwd", "passwd") && !PasswordCheck::isHashed(stored)) {
         const QString hashed = PasswordCheck::hash(stored);
