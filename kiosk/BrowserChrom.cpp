@@ -58,19 +58,17 @@ void TFormBrowser::FormCreate()
 
 void TFormBrowser::setVisible(bool visible)
 {
-    // No window manager places a kiosk window: it covers the screen before it shows.
     if (visible && !isVisible()) {
+        // No window manager places a kiosk window: it covers the screen before it shows.
         if (QScreen *s = screen())
             setGeometry(s->geometry());
+        // The page is drawn through OpenGL: when such a child first appears in a shown window,
+        // Qt makes the window anew and a modal window made anew is no longer modal, so the
+        // window under it would take all input. Built before showing, it is there from the start.
+        if (!m_open)
+            FormShow();
     }
     QDialog::setVisible(visible);
-}
-
-void TFormBrowser::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_open)
-        FormShow();
 }
 
 void TFormBrowser::hideEvent(QHideEvent *event)

@@ -13,6 +13,7 @@
 #include "settingsCal.h"
 #include "windows.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,22 @@ QFont pixelFont(int pixels)
 QColor colour(quint32 value)
 {
     return QColor::fromRgba(colourToArgb(value));
+}
+
+// The month header keeps its 60 px unless a long month name and year would not fit in
+// its box on a narrow screen; then it shrinks to fit rather than being cut.
+void setHeaderText(QLabel *label, const QString &text)
+{
+    int pixels = 60;
+    QFont font = label->font();
+    for (; pixels > 20; pixels -= 2) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= label->width() - 8)
+            break;
+    }
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    label->setText(text);
 }
 
 QPushButton *button(const char *name, int pixels, QWidget *parent)
@@ -276,7 +293,7 @@ void TFormCalendar::SpeedButton1Click()
     ShownMonth = ShownMonth.next();
     SpeedButton1->setText(nextCaption(ShownMonth));
     SpeedButton2->setText(previousCaption(ShownMonth));
-    StaticText1->setText(monthHeader(ShownMonth, HeaderSeparator::Narrow));
+    setHeaderText(StaticText1, monthHeader(ShownMonth, HeaderSeparator::Narrow));
     fillGrid();
 }
 
@@ -286,7 +303,7 @@ void TFormCalendar::SpeedButton2Click()
     ShownMonth = ShownMonth.previous();
     SpeedButton1->setText(nextCaption(ShownMonth));
     SpeedButton2->setText(previousCaption(ShownMonth));
-    StaticText1->setText(monthHeader(ShownMonth, HeaderSeparator::Narrow));
+    setHeaderText(StaticText1, monthHeader(ShownMonth, HeaderSeparator::Narrow));
     fillGrid();
 }
 
@@ -302,7 +319,7 @@ void TFormCalendar::StaticText2Click()
     const QDate today = Clock::now().date();
     ShownMonth = MonthGrid { today.year(), today.month() };
     fillGrid();
-    StaticText1->setText(monthHeader(ShownMonth, HeaderSeparator::Wide));
+    setHeaderText(StaticText1, monthHeader(ShownMonth, HeaderSeparator::Wide));
     SpeedButton1->setText(nextCaption(ShownMonth));
     SpeedButton2->setText(previousCaption(ShownMonth));
     const QPoint cell = ShownMonth.cellOfDay(today.day());

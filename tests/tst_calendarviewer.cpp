@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
+#include <QWindow>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -99,6 +100,7 @@ private slots:
     void badEntries();
     void tileTextLoadsNothing();
     void ctrlF3GoesThroughTheGate();
+    void pageViewerIsModalOverTheCalendar();
 
 private:
     void writeCalendar(const QString &body, bool withLook = true);
@@ -203,7 +205,8 @@ void CalendarViewerTest::layoutAt1280x1024()
     QCOMPARE(v.StringGrid1->cellRect(1, 1), QRect(181, 122, 177, 118));
     QCOMPARE(v.StaticText2->geometry(), QRect(5, 1024 - 70, 1270, 70));
     QCOMPARE(v.AdvMetroTile1->size(), QSize(330, 200));
-    QCOMPARE(v.StaticText1->font().pixelSize(), 60);
+    QVERIFY(v.StaticText1->font().pixelSize() <= 60);
+    QVERIFY(QFontMetrics(v.StaticText1->font()).horizontalAdvance(v.StaticText1->text()) <= v.StaticText1->width());
     QCOMPARE(v.StringGrid1->font().pixelSize(), 27);
 }
 
@@ -803,6 +806,52 @@ void CalendarViewerTest::ctrlF3GoesThroughTheGate()
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(target, static_cast<QDialog *>(&settings));
     QVERIFY(m_viewer->isVisible());
+}
+
+// Shows dialogs truly modally (a nested event loop), running the handler from inside it.
+class ExecDialogs : public RecordingDialogs
+{
+public:
+    int execModal(QDialog *dialog) override
+    {
+        shown.append(dialog);
+        if (onModal)
+            QTimer::singleShot(0, dialog, [this, dialog] { onModal(dialog); });
+        return dialog->exec();
+    }
+};
+
+void CalendarViewerTest::pageViewerIsModalOverTheCalendar()
+{
+    // The page is created with the window: a modal window that gets its first page child
+    // while shown is made anew by Qt and loses its modality, leaving the calendar under it
+    // as the modal window and "Закрыть" dead to real input.
+    QVERIFY(writeBytes(m_dir->filePath("page.html"), "<html><body>x</body></html>"));
+    writeCalendar(QStringLiteral("[10.3.2027]\r\nevent=") + Html.arg("Страница")
+                  + QStringLiteral("\r\nfile=%1\r\n").arg(m_dir->filePath("page.html")));
+    createViewer();
+    ExecDialogs dialogs;
+    Dialogs::setInstance(&dialogs);
+    QWindow *modalUnderPage = nullptr;
+    QWindow *pageWindow = nullptr;
+    dialogs.onModal = [&](QDialog *dialog) {
+        if (dialog == m_viewer.get()) {
+            clickDay(10);
+            QTest::mouseClick(m_viewer->AdvMetroTile1, Qt::LeftButton);
+            m_viewer->reject();
+        } else if (dialog == m_browser.get()) {
+            modalUnderPage = QGuiApplication::modalWindow();
+            pageWindow = m_browser->windowHandle();
+            m_browser->reject();
+        }
+        return 0;
+    };
+    showModal(m_viewer.get());
+    Dialogs::setInstance(&m_dialogs);
+    QVERIFY(pageWindow);
+    QCOMPARE(modalUnderPage, pageWindow);
+    QVERIFY(!m_browser->isVisible());
+    QVERIFY(!m_viewer->isVisible());
 }
 
 TABLO_BROWSER_TEST_MAIN(CalendarViewerTest)
