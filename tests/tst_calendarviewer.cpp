@@ -99,6 +99,7 @@ private slots:
     void badEntries_data();
     void badEntries();
     void tileTextLoadsNothing();
+    void tileColoursFollowItsState();
     void ctrlF3GoesThroughTheGate();
     void pageViewerIsModalOverTheCalendar();
 
@@ -784,6 +785,46 @@ void CalendarViewerTest::tileTextLoadsNothing()
                       .arg(QUrl::fromLocalFile(m_dir->filePath("tall.png")).toString()));
     plain.setTextWidth(310);
     QVERIFY(plain.size().height() > 800);
+}
+
+void CalendarViewerTest::tileColoursFollowItsState()
+{
+    // The look of the file reaches the tile: border and text colours per state.
+    writeCalendar(QStringLiteral("[10.3.2027]\r\nevent=") + Html.arg("Цвета"));
+    QVERIFY(writeBytes(m_dir->filePath("dateini.ini"),
+                       readBytes(m_dir->filePath("dateini.ini"))
+                           + "[ini]\r\nDownBorderColor=clRed\r\nTextColor=$00FF0000\r\n"
+                             "fontsize=20\r\nfontname=Liberation Sans\r\n"));
+    show();
+    EntryTile *tile = m_viewer->AdvMetroTile1;
+    // Keys of a second [ini] section are not read: the first section counts.
+    QCOMPARE(tile->colours().downBorder, QColor(0, 0, 128));
+    QCOMPARE(tile->colours().text, QColor(0, 0, 0));
+    m_viewer->hide();
+
+    writeCalendar(QStringLiteral("[10.3.2027]\r\nevent=") + Html.arg("Цвета"), false);
+    QVERIFY(writeBytes(m_dir->filePath("dateini.ini"),
+                       "[ini]\r\nfile=1\r\nDownBorderColor=clRed\r\nDownColor=clYellow\r\n"
+                       "TextColor=$00FF0000\r\nfontsize=20\r\n"
+                       + readBytes(m_dir->filePath("dateini.ini"))));
+    show();
+    QCOMPARE(tile->colours().downBorder, QColor(255, 0, 0));
+    QCOMPARE(tile->colours().text, QColor(0, 0, 255));
+    QCOMPARE(tile->font().pointSize(), 20);
+    clickDay(10);
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->state(), EntryTile::State::Normal);
+    QSignalSpy clicked(tile, &EntryTile::clicked);
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    QCOMPARE(tile->state(), EntryTile::State::Down);
+    const QImage pressed = tile->grab().toImage();
+    QCOMPARE(pressed.pixelColor(1, tile->height() / 2), QColor(255, 0, 0));
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    QCOMPARE(clicked.size(), 1);
+    // Released outside: no click.
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(-20, -20));
+    QCOMPARE(clicked.size(), 1);
 }
 
 void CalendarViewerTest::ctrlF3GoesThroughTheGate()
