@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextCursor>
 
 namespace {
 constexpr int Border = 3;
 constexpr int TextMargin = 10;
+constexpr int MaxShownCharacters = 3000;
 } // namespace
 
 EntryTile::EntryTile(QWidget *parent) : QWidget(parent)
@@ -61,6 +63,15 @@ void EntryTile::setText(const QString &html)
     m_html = html;
     m_document.setDefaultFont(font());
     m_document.setHtml(html);
+    // The tile shows a few hundred characters at most; laying out a far longer text would
+    // only stall the touch, so what can never be seen is dropped.
+    if (m_document.characterCount() > MaxShownCharacters) {
+        QTextCursor cursor(&m_document);
+        cursor.setPosition(MaxShownCharacters);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.insertText(QStringLiteral("…"));
+    }
     m_document.setTextWidth(qMax(1, width() - 2 * TextMargin));
     update();
 }
