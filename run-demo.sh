@@ -19,8 +19,11 @@ cp "$root/build/kiosk/Tablo" "$demo/Tablo"
 # The weather panel's pictures live in the "cloudiness" folder of the working folder.
 rm -rf "$demo/cloudiness"
 cp -r "$root/build/kiosk/cloudiness" "$demo/cloudiness"
+# The calendar's own pictures (default tile picture and the default holidays') beside Tablo.
+rm -rf "$demo/image"
+cp -r "$root/build/kiosk/image" "$demo/image"
 # Sample content; what the operator changed in the demo folder is kept.
-for item in photo schedule site; do
+for item in photo schedule site calendar; do
     [ -e "$demo/$item" ] || cp -r "$root/demo/$item" "$demo/$item"
 done
 # Three short clips of our own, made here rather than kept in the tree.
@@ -30,6 +33,13 @@ for ini in vitrina raspisanie; do
     [ -f "$demo/$ini.ini" ] || sed "s|@DEMO@|$demo|g" "$root/demo/$ini.ini.in" \
         | iconv -f UTF-8 -t CP1251 > "$demo/$ini.ini"
 done
+
+# A sample calendar with entries in this month and the next.
+[ -f "$demo/dateini.ini" ] || sed -e "s|@DEMO@|$demo|g" \
+    -e "s/@M1@/$(date +%-m)/g; s/@Y1@/$(date +%Y)/g" \
+    -e "s/@M2@/$(date -d "$(date +%Y-%m-15) +1 month" +%-m)/g" \
+    -e "s/@Y2@/$(date -d "$(date +%Y-%m-15) +1 month" +%Y)/g" \
+    "$root/demo/dateini.ini.in" | iconv -f UTF-8 -t CP1251 > "$demo/dateini.ini"
 
 # A sample weather feed dated today and tomorrow, read from a local file URL, so that the
 # panel shows a forecast offline. TABLO_WEATHER_FEED_BASE overrides the installed feed base.

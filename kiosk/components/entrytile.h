@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QTextDocument>
+#include <QWidget>
+
+// A tile showing a picture as its whole background and a short rich text over it, with its
+// own colours while the pointer is over it and while it is pressed. A touch presses it as a
+// mouse button does. The text never loads anything: no network, no local files.
+class EntryTile : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class State { Normal, Hover, Down };
+
+    struct Colours
+    {
+        QColor text = Qt::black;
+        QColor hover = Qt::cyan;
+        QColor hoverBorder = Qt::black;
+        QColor hoverText = Qt::black;
+        QColor down = Qt::cyan;
+        QColor downBorder = QColor(0, 0, 128);
+        QColor downText = QColor(128, 0, 0);
+    };
+
+    explicit EntryTile(QWidget *parent = nullptr);
+
+    // Decodes the picture at the tile's size, scaled to cover it. False (and no picture) when
+    // the file is missing or cannot be read.
+    bool setPicture(const QString &path);
+    void clearPicture();
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+    void setText(const QString &html);
+    QString text() const { return m_html; }
+    // The text as the tile lays it out (tests read what a visitor sees).
+    QString plainText() const { return m_document.toPlainText(); }
+    QSizeF textSize() const { return m_document.size(); }
+
+    void setColours(const Colours &colours);
+    Colours colours() const { return m_colours; }
+    State state() const { return m_state; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    class Document : public QTextDocument
+    {
+    public:
+        using QTextDocument::QTextDocument;
+
+    protected:
+        QVariant loadResource(int, const QUrl &) override { return {}; }
+    };
+
+    void setState(State state);
+
+    Document m_document;
+    QString m_html;
+    QImage m_picture;
+    Colours m_colours;
+    State m_state = State::Normal;
+};
