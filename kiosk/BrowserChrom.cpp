@@ -1,7 +1,7 @@
 #include "BrowserChrom.h"
 
 #include "MyCalendar.h"
-#include "browserview.h"
+#include "documentview.h"
 #include "calendar.h"
 #include "idle.h"
 #include "runtimesettings.h"
@@ -85,7 +85,7 @@ void TFormBrowser::FormShow()
         FormCalendar->Timer2->stop();
     SpeedButton1->setGeometry(0, 0, width(), ButtonHeight);
     delete Chromium1;
-    Chromium1 = new BrowserView(this);
+    Chromium1 = new DocumentView(this);
     Chromium1->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->setGeometry(0, ViewTop, width(), height() - ViewTop);
     Chromium1->setBackgroundColor(Qt::black);

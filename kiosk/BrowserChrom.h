@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class BrowserView;
+class DocumentView;
 class QPushButton;
 class QTimer;
 
@@ -18,7 +18,7 @@ public:
     ~TFormBrowser() override;
 
     QPushButton *SpeedButton1 = nullptr; // "Закрыть"
-    QPointer<BrowserView> Chromium1; // only while shown
+    QPointer<DocumentView> Chromium1; // only while shown
     QTimer *Timer1 = nullptr; // idle rule
 
     void SpeedButton1Click();

@@ -2,6 +2,7 @@
 #include "MyCalendar.h"
 #include "Unit4.h"
 #include "browserview.h"
+#include "documentview.h"
 #include "calendar.h"
 #include "clock.h"
 #include "daygrid.h"
@@ -576,21 +577,21 @@ void CalendarViewerTest::browserOpensFreshEachTime()
     BrowserPageAddress = m_dir->filePath("a.html");
     m_browser->show();
     QVERIFY(m_browser->Chromium1);
-    QSignalSpy loaded(m_browser->Chromium1.data(), &BrowserView::loadFinished);
+    QSignalSpy loaded(m_browser->Chromium1.data(), &DocumentView::loadFinished);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1, 15000);
     m_browser->Chromium1->load(m_dir->filePath("b.html"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->Chromium1->view()->history()->count() == 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->Chromium1->browserView()->view()->history()->count() == 2, 15000);
     m_browser->hide();
     QVERIFY(!m_browser->Chromium1);
 
     BrowserPageAddress = m_dir->filePath("b.html");
     m_browser->show();
     QVERIFY(m_browser->Chromium1);
-    QSignalSpy again(m_browser->Chromium1.data(), &BrowserView::loadFinished);
+    QSignalSpy again(m_browser->Chromium1.data(), &DocumentView::loadFinished);
     QTRY_VERIFY_WITH_TIMEOUT(again.size() >= 1, 15000);
     QVERIFY(m_browser->Chromium1->url().toLocalFile().endsWith("b.html"));
-    QCOMPARE(m_browser->Chromium1->view()->history()->count(), 1);
-    QVERIFY(!m_browser->Chromium1->view()->history()->canGoBack());
+    QCOMPARE(m_browser->Chromium1->browserView()->view()->history()->count(), 1);
+    QVERIFY(!m_browser->Chromium1->browserView()->view()->history()->canGoBack());
     m_browser->hide();
 }
 
@@ -603,11 +604,14 @@ void CalendarViewerTest::pdfExtraPageIsPainted()
     m_browser->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_browser.get()));
     QVERIFY(m_browser->Chromium1);
+    // A PDF is shown by the native page view, never by the browser's viewer.
+    QVERIFY(m_browser->Chromium1->pdfView());
+    QVERIFY(!m_browser->Chromium1->browserView());
     // The page paints after its load: look until a good part of the view is white paper.
     const auto painted = [this] {
         if (!m_browser->Chromium1)
             return false;
-        const QImage picture = m_browser->Chromium1->view()->grab().toImage();
+        const QImage picture = m_browser->Chromium1->grab().toImage();
         int paper = 0;
         int all = 0;
         for (int y = 0; y < picture.height(); y += 8) {
