@@ -7,12 +7,14 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class LockedPage;
+class QWebEngineUrlRequestInterceptor;
 
 // The embedded browser shown to visitors, locked down so that nobody can leave the kiosk
 // through it: no new windows (a link that asks for one opens here), no downloads, no
-// context menu, no print, file or JavaScript dialogs, no drag-and-drop navigation, no
-// developer tools, no full screen, no listing of local folders outside the folder of the
-// address it was given. PDF files are shown by the built-in viewer.
+// context menu, no print, JavaScript dialogs or pickers (colour, date, file), no
+// drag-and-drop navigation, no developer tools, no full screen, and no local file or folder
+// outside the folder of the address it was given, by any route. PDF files are shown by the
+// built-in viewer.
 // It is created when its view opens and destroyed when the view closes.
 class BrowserView : public QWidget
 {
@@ -45,4 +47,5 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     LockedPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
+    QWebEngineUrlRequestInterceptor *m_guard = nullptr;
 };
