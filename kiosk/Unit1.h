@@ -13,6 +13,7 @@
 #include <memory>
 
 class BrowserView;
+class SiteView;
 class IniStore;
 class QFileSystemWatcher;
 class QFrame;
@@ -57,7 +58,8 @@ public:
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *SpeedButton3 = nullptr;
-    QPointer<BrowserView> SiteBrowser;
+    QPointer<BrowserView> SiteBrowser; // inside SiteWindow while the site view is open
+    QPointer<SiteView> SiteWindow;
 
     QTimer *Timer1 = nullptr; // photo strip advance
     QTimer *Timer2 = nullptr; // clock

@@ -413,7 +413,12 @@ void MainScreenTest::siteViewOpensAndCloses()
     QTest::mouseClick(Form1->SpeedButton10, Qt::LeftButton);
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
     QVERIFY(Form1->SiteBrowser);
-    QCOMPARE(Form1->SiteBrowser->geometry(), QRect(0, 109, 1280, 915));
+    // In a window of its own over the main screen, below the buttons: the main screen
+    // never holds the browser engine (it would compose through OpenGL from then on).
+    QVERIFY(Form1->SiteBrowser->window() != Form1);
+    QCOMPARE(QRect(Form1->SiteBrowser->mapToGlobal(QPoint(0, 0)), Form1->SiteBrowser->size()),
+             QRect(Form1->mapToGlobal(QPoint(0, 109)), QSize(1280, 915)));
+    QVERIFY(Form1->SiteBrowser->isVisible());
     QVERIFY(!Form1->Timer1->isActive());
     QVERIFY(Form1->Timer8->isActive());
     for (QWidget *w : std::initializer_list<QWidget *>{Form1->SpeedButton10, Form1->Raspisanie1,
@@ -429,8 +434,10 @@ void MainScreenTest::siteViewOpensAndCloses()
     QVERIFY(!Form1->ScrollingLine->isAnimating());
 
     QPointer<BrowserView> browser = Form1->SiteBrowser.data();
+    QPointer<QWidget> siteWindow = browser->window();
     QTest::mouseClick(Form1->Button26, Qt::LeftButton);
     QVERIFY(browser.isNull());
+    QVERIFY(siteWindow.isNull());
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
     QVERIFY(Form1->Timer1->isActive());
     QVERIFY(Form1->SpeedButton10->isVisible());
@@ -473,8 +480,9 @@ void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->SpeedButton10Click();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QWidget *siteWindow = Form1->SiteBrowser->window();
+    siteWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(siteWindow));
     Form1->SiteBrowser->view()->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
                                  && Form1->SiteBrowser->isAncestorOf(QApplication::focusWidget()),
