@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -320,7 +321,29 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_view);
 
-    connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserView::loadFinished);
+    // Over the whole view while no document is named: a group without one shows this, not
+    // whatever the view showed before.
+    m_notice = new QLabel(QStringLiteral("Документ не указан"), this);
+    m_notice->setObjectName(QStringLiteral("BrowserNotice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setAutoFillBackground(true);
+    QFont font = m_notice->font();
+    font.setPixelSize(36);
+    m_notice->setFont(font);
+    m_notice->hide();
+
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // The blank page laid under the notice is no document of anybody's.
+        if (!m_notice->isVisible())
+            emit loadFinished(ok);
+    });
+}
+
+void BrowserView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_notice->setGeometry(rect());
 }
 
 BrowserView::~BrowserView()
@@ -342,11 +365,28 @@ void BrowserView::setBackgroundColor(const QColor &color)
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
     setAutoFillBackground(true);
+    QPalette notice = m_notice->palette();
+    notice.setColor(QPalette::Window, color);
+    notice.setColor(QPalette::WindowText,
+                    color.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
+    m_notice->setPalette(notice);
 }
 
 void BrowserView::load(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
+    if (address.trimmed().isEmpty()) {
+        // Nothing named: an empty view that says so, never the document shown before.
+        m_notice->setGeometry(rect());
+        m_notice->show();
+        m_notice->raise();
+        m_page->setAddress(QUrl());
+        m_page->load(QUrl(QStringLiteral("about:blank")));
+        QMetaObject::invokeMethod(
+            this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    m_notice->hide();
     // Chromium silently ignores a web address without a host: no loadFinished would follow.
     const bool web =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");

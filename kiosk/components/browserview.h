@@ -7,6 +7,7 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class LockedPage;
+class QLabel;
 class QWebEngineUrlRequestInterceptor;
 
 // The embedded browser shown to visitors, locked down so that nobody can leave the kiosk
@@ -24,7 +25,8 @@ public:
     ~BrowserView() override;
 
     void setBackgroundColor(const QColor &color);
-    // A web address, a file URL or a local file path.
+    // A web address, a file URL or a local file path. An empty one shows an empty view with
+    // a short notice (and reports a failed load).
     void load(const QString &address);
     void back();
     void forward();
@@ -43,9 +45,13 @@ public:
 signals:
     void loadFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWebEngineProfile *m_profile = nullptr;
     LockedPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
     QWebEngineUrlRequestInterceptor *m_guard = nullptr;
+    QLabel *m_notice = nullptr;
 };
