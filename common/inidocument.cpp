@@ -175,6 +175,25 @@ std::optional<QByteArray> IniDocument::encodeWindows1251(const QString &text)
     return out;
 }
 
+namespace {
+
+// UTF-16LE saved without its mark: settings text begins with a character below U+0100 ("[",
+// ";", a letter, a blank), so its second byte is NUL, which 8-bit text never holds; the
+// first characters are not NUL either.
+bool looksLikeUtf16LeWithoutMark(const QByteArray &bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.at(0) == 0 || bytes.at(1) != 0)
+        return false;
+    const qsizetype units = std::min<qsizetype>(bytes.size() / 2, 64);
+    for (qsizetype i = 0; i < units; ++i) {
+        if (bytes.at(2 * i) == 0 && bytes.at(2 * i + 1) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString IniDocument::decodeText(const QByteArray &bytes, Encoding *detected)
 {
     Encoding encoding = Encoding::Windows1251;
@@ -186,6 +205,10 @@ QString IniDocument::decodeText(const QByteArray &bytes, Encoding *detected)
     } else if (bytes.startsWith(Utf8Bom)) {
         encoding = Encoding::Utf8Bom;
         text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    } else if (looksLikeUtf16LeWithoutMark(bytes)) {
+        encoding = Encoding::Utf16Le;
+        QStringDecoder decoder(QStringConverter::Utf16LE);
+        text = decoder.decode(bytes);
     } else {
         text = decodeWindows1251(bytes);
     }
@@ -299,6 +322,16 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
     ++g_parseCount;
     IniDocument doc;
     const QString text = decodeText(bytes, &doc.m_encoding);
+    // Control characters (NUL first of all) and undecodable bytes are not settings text.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != u'\v'
+             && u != 0x1A)
+            || u == 0xFFFD) {
+            doc.m_text = false;
+            break;
+        }
+    }
 
     qsizetype crlf = 0;
     qsizetype lf = 0;
@@ -348,9 +381,10 @@ QByteArray IniDocument::toBytes()
         // Keep every character rather than the code page.
         m_encoding = Encoding::Utf8Bom;
     }
-    if (m_encoding == Encoding::Utf16LeBom) {
+    if (m_encoding == Encoding::Utf16LeBom || m_encoding == Encoding::Utf16Le) {
         QStringEncoder encoder(QStringConverter::Utf16LE);
-        return QByteArray(Utf16LeBom) + QByteArray(encoder.encode(text));
+        const QByteArray mark = m_encoding == Encoding::Utf16LeBom ? QByteArray(Utf16LeBom) : QByteArray();
+        return mark + QByteArray(encoder.encode(text));
     }
     return QByteArray(Utf8Bom) + text.toUtf8();
 }

@@ -21,6 +21,7 @@ public:
         Windows1251, // 8-bit Cyrillic code page, no byte-order mark
         Utf8Bom,
         Utf16LeBom,
+        Utf16Le, // as saved by some editors without the mark; written back the same way
     };
     enum class LineEnd {
         CrLf,
@@ -37,6 +38,9 @@ public:
     QByteArray toBytes();
 
     Encoding encoding() const { return m_encoding; }
+    // False when the bytes held control characters or could not be decoded: whatever the
+    // file is, it is not a settings file, though its lines are read as well as they can be.
+    bool isText() const { return m_text; }
     LineEnd lineEnd() const { return m_lineEnd; }
     int lineCount() const { return int(m_lines.size()); }
 
@@ -120,6 +124,7 @@ private:
     std::vector<Line> m_lines;
     Encoding m_encoding = Encoding::Windows1251;
     LineEnd m_lineEnd = LineEnd::CrLf;
+    bool m_text = true;
 
     // Lookup index, rebuilt on demand after a change.
     mutable bool m_indexValid = false;

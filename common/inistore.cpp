@@ -352,6 +352,11 @@ bool IniReader::valueExists(const QString &section, const QString &key) const
     return document().value(section, key).has_value();
 }
 
+bool IniReader::isSettingsText() const
+{
+    return document().isText();
+}
+
 QStringList IniReader::sections() const
 {
     return document().sections();

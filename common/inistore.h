@@ -29,6 +29,8 @@ public:
     // False when the file is there but its content could not be read, or is far larger than
     // a settings file: it then reads as empty, though its keys are unknown rather than missing.
     virtual bool isReadable() const = 0;
+    // False for a readable file whose content is not settings text (binary garbage).
+    bool isSettingsText() const;
 
 protected:
     // The file's content as the reads should see it.

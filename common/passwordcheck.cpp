@@ -3,6 +3,8 @@
 #include "inistore.h"
 #include "installationsettings.h"
 
+#include <QFileInfo>
+
 #include <sodium.h>
 
 #include <cstring>
@@ -86,9 +88,13 @@ bool PasswordCheck::matches(const QString &entered, const QString &stored)
 
 QString PasswordCheck::storedPassword(const IniStore &locator)
 {
-    // A locator that is there but cannot be read hides the password; falling back to the
-    // well-known initial password would let anyone out. A bare hash prefix matches nothing.
-    if (!locator.isReadable())
+    // A locator that is there but cannot be read, or is no settings file (a folder, a link
+    // leading nowhere or in a loop, binary garbage), hides the password; falling back to
+    // the well-known initial password would let anyone out. A bare hash prefix matches
+    // nothing. Only a missing file or a settings file without the key has none.
+    const QFileInfo info(locator.path());
+    const bool there = info.exists() || info.isSymLink();
+    if ((there && !info.isFile()) || !locator.isReadable() || !locator.isSettingsText())
         return QString::fromLatin1(crypto_pwhash_argon2id_STRPREFIX);
     return locator.readString(PasswordSection, PasswordKey,
                               QString::fromUtf8(InstallationSettings::InitialPassword));

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "browserview.h"
+#include "frontkeeper.h"
 #include "systemidle.h"
 #include "windows.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
 
     createWindows();
     Form1->showFullScreen();
+    // A window manager's minimising or another program's window never leaves it hidden.
+    new FrontKeeper(Form1);
     const int result = app.exec();
     destroyWindows();
     return result;

@@ -19,6 +19,7 @@
 #include "rereadsettings.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
+#include "siteview.h"
 #include "startupsettings.h"
 #include "themes.h"
 #include "weatherfeed.h"
@@ -378,14 +379,11 @@ void TForm1::SpeedButton10Click()
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
                                                        Panel3, Panel1, Button21, Button22})
         w->hide();
-    delete SiteBrowser;
-    SiteBrowser = new DocumentView(this);
-    SiteBrowser->setObjectName(QStringLiteral("SiteBrowser"));
-    SiteBrowser->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).SiteBrowser);
-    SiteBrowser->setBackgroundColor(Themes::windowColor());
-    SiteBrowser->show();
-    SiteBrowser->raise();
-    SiteBrowser->load(runtimeSettings().SiteAddress);
+    delete SiteWindow;
+    SiteWindow = new SiteView(this,
+                              MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).SiteBrowser,
+                              Themes::windowColor(), runtimeSettings().SiteAddress);
+    SiteBrowser = SiteWindow->browser();
     // Covered by the browser anyway: hidden, the line stops its frames.
     ScrollingLine->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3}) {
@@ -399,9 +397,9 @@ void TForm1::closeSiteView()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3})
         w->hide();
-    if (SiteBrowser)
+    if (SiteWindow)
         ScrollingLine->show();
-    delete SiteBrowser;
+    delete SiteWindow;
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
                                                        Panel3, Panel1, Button21, Button22})
         w->show();

@@ -14,6 +14,7 @@
 #include <memory>
 
 class DocumentView;
+class SiteView;
 class IniStore;
 class QFileSystemWatcher;
 class QFrame;
@@ -58,7 +59,8 @@ public:
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *SpeedButton3 = nullptr;
-    QPointer<DocumentView> SiteBrowser;
+    QPointer<DocumentView> SiteBrowser; // inside SiteWindow while the site view is open
+    QPointer<SiteView> SiteWindow;
 
     QTimer *Timer1 = nullptr; // photo strip advance
     QTimer *Timer2 = nullptr; // clock

@@ -112,6 +112,8 @@ private slots:
 
     // The real program under the X server.
     void survivesAltF4FromOutside();
+    void staysInFrontUnderWindowManager_data();
+    void staysInFrontUnderWindowManager();
 
 private:
     void start(Stored stored = Stored::Missing, const QString &password = QString());
@@ -627,6 +629,7 @@ void AccessTest::changedPasswordCountsAtOnce()
 // The real program: Alt+F4 sent from outside the process through the X server.
 
 using XDo::keysTo;
+const auto xdotool = XDo::run;
 using XDo::typeTo;
 using XDo::windowOf;
 
@@ -685,6 +688,91 @@ void AccessTest::survivesAltF4FromOutside()
     QVERIFY(kiosk.waitForFinished(10000));
     QCOMPARE(kiosk.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kiosk.exitCode(), 0);
+}
+
+void AccessTest::staysInFrontUnderWindowManager_data()
+{
+    QTest::addColumn<QString>("how");
+    // What a visitor reaches in a stock desktop session: afterwards the desktop would offer
+    // a terminal.
+    QTest::newRow("iconified (window menu)") << "iconify";
+    QTest::newRow("show desktop (Super+D)") << "desktop";
+    QTest::newRow("another program's window over it") << "cover";
+}
+
+void AccessTest::staysInFrontUnderWindowManager()
+{
+    QFETCH(QString, how);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        QSKIP("needs xdotool, xprop and openbox");
+
+    const auto managed = [] {
+        QProcess p;
+        p.start(QStringLiteral("xprop"), { QStringLiteral("-root"),
+                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput().contains("window id");
+    };
+    // A manager that ended leaves its mark behind: cleared, the mark tells when this one is up.
+    QProcess::execute(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                 QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+    QVERIFY(!managed());
+    QProcess manager;
+    manager.setProcessChannelMode(QProcess::MergedChannels);
+    manager.setStandardOutputFile(QProcess::nullDevice());
+    manager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    QVERIFY(manager.waitForStarted(10000));
+    auto stopManager = qScopeGuard([&] {
+        manager.terminate();
+        if (!manager.waitForFinished(5000))
+            manager.kill();
+        manager.waitForFinished(5000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
+
+    const QString copy = path(QStringLiteral("Tablo"));
+    QVERIFY(QFile::copy(programUnderTest(), copy));
+    QProcess kiosk;
+    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kiosk.setStandardOutputFile(QProcess::nullDevice());
+    kiosk.setWorkingDirectory(m_dir->path());
+    kiosk.start(copy, {});
+    QVERIFY(kiosk.waitForStarted(10000));
+    auto stop = qScopeGuard([&] {
+        if (kiosk.state() != QProcess::NotRunning) {
+            kiosk.kill();
+            kiosk.waitForFinished(5000);
+        }
+    });
+    const qint64 pid = kiosk.processId();
+    QString main;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, QStringLiteral("Tablo"))).isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), main, 10000);
+
+    QWidget other;
+    if (how == "iconify") {
+        xdotool({ QStringLiteral("windowminimize"), main });
+    } else if (how == "desktop") {
+        xdotool({ QStringLiteral("key"), QStringLiteral("super+d") });
+    } else {
+        other.setWindowTitle(QStringLiteral("Other program"));
+        other.setGeometry(100, 100, 600, 400);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        xdotool({ QStringLiteral("windowactivate"), QString::number(other.winId()) });
+    }
+    // Away for a moment at most: then visible, full screen and in front again.
+    QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), main, 10000);
+    QVERIFY(!windowOf(pid, QStringLiteral("Tablo")).isEmpty());
+    const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), main });
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QVERIFY2(geometry.contains(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())),
+             qPrintable(geometry));
+    QCOMPARE(kiosk.state(), QProcess::Running);
 }
 
 TABLO_BROWSER_TEST_MAIN(AccessTest)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -130,6 +132,8 @@ private slots:
     void noContextMenu();
     void pickersShowNothing_data();
     void pickersShowNothing();
+    void pickersNeverOpen_data();
+    void pickersNeverOpen();
     void unknownSchemeStartsNothing();
     void permissionsDenied_data();
     void permissionsDenied();
@@ -144,6 +148,8 @@ private slots:
     void webPageCannotOpenLocalFiles();
     void localFoldersStayWithinTheSite_data();
     void localFoldersStayWithinTheSite();
+    void localFilesStayWithinTheSite_data();
+    void localFilesStayWithinTheSite();
 
 private:
     Load load(const QString &address);
@@ -431,8 +437,7 @@ void TestBrowserView::pickersShowNothing_data()
     QTest::newRow("file chooser") << "file"
                                   << "file clicked" << QString();
     QTest::newRow("colour picker") << "color"
-                                   << "color clicked"
-                                   << "QColorDialog";
+                                   << "color clicked" << QString();
     QTest::newRow("full screen") << "fullscreen"
                                  << "no full screen" << QString();
 }
@@ -455,6 +460,62 @@ void TestBrowserView::pickersShowNothing()
     QCOMPARE(watch.shown, QStringList());
     QCOMPARE(watch.hidden, keptOffScreen.isEmpty() ? QStringList() : QStringList(keptOffScreen));
     QCOMPARE(m_browser->url(), fixtureUrl("lockdown.html"));
+}
+
+void TestBrowserView::pickersNeverOpen_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("byScript");
+
+    // A picker the engine opens window-modal blocks the window around the view for good
+    // once anything hides it; none may open, whether touched or opened by the page itself.
+    for (const char *type : { "color", "date", "time", "datetime-local", "month", "week", "file" }) {
+        QTest::addRow("%s touched", type) << QString::fromLatin1(type) << false;
+        QTest::addRow("%s by showPicker()", type) << QString::fromLatin1(type) << true;
+    }
+}
+
+void TestBrowserView::pickersNeverOpen()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, byScript);
+
+    // The view inside a window of the kiosk's own, beside a button of that window.
+    QWidget window;
+    window.resize(1000, 800);
+    auto *browser = new BrowserView(&window);
+    browser->setGeometry(0, 0, 1000, 700);
+    auto *button = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), &window);
+    button->setGeometry(0, 700, 200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QScopedValueRollback<BrowserView *> current(m_browser, browser);
+    const auto visibleWindows = [] {
+        QList<QWindow *> windows;
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w->isVisible())
+                windows << w;
+        }
+        return windows;
+    };
+    const QList<QWindow *> before = visibleWindows();
+
+    QCOMPARE(load(fixtureUrl("pickers.html").toString() + "?type=" + type), Load::Succeeded);
+    WindowWatch watch;
+    click(byScript ? "showPicker" : "touched");
+    QTRY_VERIFY_WITH_TIMEOUT(page()->title() != "Pickers", 5000);
+    QCOMPARE(evaluate("1"), QVariant(1));
+    QCOMPARE(watch.shown, QStringList());
+    QCOMPARE(watch.hidden, QStringList());
+    QVERIFY(browser->view()->findChildren<QDialog *>().isEmpty());
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(visibleWindows(), before);
+
+    // The window still takes a touch as the visitor gives it.
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    QCOMPARE(clicked.count(), 1);
 }
 
 void TestBrowserView::unknownSchemeStartsNothing()
@@ -546,7 +607,13 @@ void TestBrowserView::pdfIsShown()
     if (how == "load") {
         QCOMPARE(load(address.toString()), Load::Succeeded);
     } else {
-        QCOMPARE(load(fixture("first.html")), Load::Succeeded);
+        // A page beside the PDF: a local page reaches only what lies in its own folder.
+        const QString links = m_temp.filePath(QStringLiteral("links.html"));
+        QFile file(links);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE html><html><head><title>Links</title></head><body></body></html>");
+        file.close();
+        QCOMPARE(load(links), Load::Succeeded);
         page()->runJavaScript(QStringLiteral("const a = document.createElement('a');"
                                              "a.href = '%1'; document.body.append(a); a.click();")
                                   .arg(address.toString()));
@@ -706,13 +773,16 @@ void TestBrowserView::localFoldersStayWithinTheSite()
     QVERIFY(write(site.filePath("next.html"),
                   "<!DOCTYPE html><html><head><title>Next</title></head><body></body></html>"));
     QVERIFY(write(site.filePath("docs/notice.html"), "<p>notice</p>"));
+    QVERIFY(write(site.filePath("docs/next.html"),
+                  "<!DOCTYPE html><html><head><title>Next</title></head><body></body></html>"));
 
     QCOMPARE(load(QDir::cleanPath(site.filePath(address))), Load::Succeeded);
     QString folderPath = QDir::cleanPath(site.absoluteFilePath(folder));
     if (!folderPath.endsWith(QLatin1Char('/')))
         folderPath += QLatin1Char('/');
     const QUrl target = QUrl::fromLocalFile(folderPath);
-    const QUrl next = QUrl::fromLocalFile(site.filePath("next.html"));
+    // Inside the folder the address names, where the page's own navigations may go.
+    const QUrl next = QUrl::fromLocalFile(site.filePath(address == "docs" ? "docs/next.html" : "next.html"));
 
     QList<QUrl> shownUrls;
     // The connection ends with the test, however it ends.
@@ -733,6 +803,123 @@ void TestBrowserView::localFoldersStayWithinTheSite()
         QTRY_VERIFY_WITH_TIMEOUT(shownUrls.contains(next), 5000);
         QVERIFY2(!shownUrls.contains(target), qPrintable(target.toString()));
     }
+}
+
+void TestBrowserView::localFilesStayWithinTheSite_data()
+{
+    QTest::addColumn<bool>("webPage"); // the page comes from a web server, not a local file
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("inside"); // the file lies in the site's folder
+
+    // A local page could read the kiosk's settings (the password hash among them) and send
+    // them out; what lies beside the site is the only local content any page reaches.
+    const char *routes[] = { "link", "blank", "open", "iframe", "xhr", "fetch", "img" };
+    for (const char *route : routes) {
+        QTest::addRow("local page, %s outside the site", route) << false << route << false;
+        QTest::addRow("web page, %s of a local file", route) << true << route << false;
+    }
+    for (const char *route : { "link", "open", "iframe", "xhr", "fetch", "img" })
+        QTest::addRow("local page, %s inside the site", route) << false << route << true;
+}
+
+void TestBrowserView::localFilesStayWithinTheSite()
+{
+    QFETCH(bool, webPage);
+    QFETCH(QString, route);
+    QFETCH(bool, inside);
+
+    const QDir site(m_temp.filePath("fsite"));
+    QVERIFY(site.mkpath("pics"));
+    const QDir secret(m_temp.filePath("secret"));
+    QVERIFY(secret.mkpath("."));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray sitePage = "<!DOCTYPE html><html><head><title>Site</title></head><body></body></html>";
+    // The target tells its opener it was reached, whatever frame it is in.
+    const QByteArray target = "<!DOCTYPE html><html><head><title>Target</title></head><body>"
+                              "TARGET<script>if (parent !== window) parent.postMessage('reached', '*');"
+                              "</script></body></html>";
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (const QDir &dir : { site, secret }) {
+        QVERIFY(write(dir.filePath("target.html"), target));
+        QVERIFY(picture.save(dir.filePath("target.png")));
+    }
+    QVERIFY(write(site.filePath("index.html"), sitePage));
+    QVERIFY(write(site.filePath("next.html"), sitePage));
+
+    PageServer server;
+    if (webPage) {
+        QVERIFY(server.listen());
+        server.page = sitePage;
+        QCOMPARE(load(server.address()), Load::Succeeded);
+    } else {
+        QCOMPARE(load(site.filePath("index.html")), Load::Succeeded);
+    }
+    const QDir &folder = inside ? site : secret;
+    const QString extension = route == "img" ? "png" : "html";
+    const QUrl targetUrl = QUrl::fromLocalFile(folder.filePath("target." + extension));
+
+    QList<QUrl> shownUrls;
+    QObject context; // the connection ends with the test, however it ends
+    connect(page(), &QWebEnginePage::loadingChanged, &context,
+            [&shownUrls](const QWebEngineLoadingInfo &info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                    shownUrls << info.url();
+            });
+
+    const QString url = targetUrl.toString();
+    if (route == "link" || route == "blank" || route == "open") {
+        const QString script = route == "open"
+            ? QStringLiteral("window.open('%1')")
+            : QStringLiteral("const a = document.createElement('a'); a.href = '%1';%2"
+                             " document.body.append(a); a.click();")
+                  .arg("%1", route == "blank" ? " a.target = '_blank';" : "");
+        page()->runJavaScript(script.arg(url));
+        QCOMPARE(evaluate("1"), QVariant(1));
+        if (inside) {
+            QTRY_VERIFY_WITH_TIMEOUT(shownUrls.contains(targetUrl), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("Target"), 5000);
+            return;
+        }
+        // A later navigation of the page's own comes after whatever the request led to.
+        const QUrl next = webPage ? QUrl(server.address()).resolved(QUrl("next.html"))
+                                  : QUrl::fromLocalFile(site.filePath("next.html"));
+        page()->runJavaScript(QStringLiteral("location.href = '%1'").arg(next.toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownUrls.contains(next), 5000);
+        QVERIFY2(!shownUrls.contains(targetUrl), qPrintable(url));
+        QVERIFY(page()->title() != QStringLiteral("Target"));
+        return;
+    }
+
+    // The page's own requests: it writes what it got into its title.
+    QString script;
+    if (route == "xhr") {
+        script = "try { const x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
+                 " document.title = x.responseText.includes('TARGET') ? 'got' : 'refused'; }"
+                 " catch (e) { document.title = 'refused'; }";
+    } else if (route == "fetch") {
+        script = "fetch('%1').then(r => r.text()).then("
+                 " t => document.title = t.includes('TARGET') ? 'got' : 'refused',"
+                 " () => document.title = 'refused');";
+    } else if (route == "img") {
+        script = "const i = new Image(); i.onload = () => document.title = 'got';"
+                 " i.onerror = () => document.title = 'refused'; i.src = '%1';";
+    } else {
+        // A refused frame sends nothing and may not even fire its load event: the page
+        // gives the message a second and a half before it says refused.
+        script = "window.addEventListener('message', e => { if (e.data === 'reached')"
+                 " document.title = 'got'; });"
+                 " setTimeout(() => { if (document.title !== 'got') document.title = 'refused'; },"
+                 " 1500);"
+                 " const f = document.createElement('iframe'); f.src = '%1';"
+                 " document.body.append(f);";
+    }
+    page()->runJavaScript(script.arg(url));
+    QTRY_VERIFY_WITH_TIMEOUT(page()->title() == "got" || page()->title() == "refused", 5000);
+    QCOMPARE(page()->title(), inside ? QStringLiteral("got") : QStringLiteral("refused"));
 }
 
 QTEST_MAIN(TestBrowserView)

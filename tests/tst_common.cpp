@@ -51,6 +51,11 @@ QByteArray utf16le(const QString &text)
     return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(text));
 }
 
+QByteArray utf16leNoMark(const QString &text)
+{
+    return utf16le(text).sliced(2);
+}
+
 QByteArray utf8bom(const QString &text)
 {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -748,6 +753,8 @@ void TestIniStore::encodingRoundTrip_data()
     QTest::newRow("Windows-1251") << int(IniDocument::Encoding::Windows1251);
     QTest::newRow("UTF-16LE with byte-order mark") << int(IniDocument::Encoding::Utf16LeBom);
     QTest::newRow("UTF-8 with byte-order mark") << int(IniDocument::Encoding::Utf8Bom);
+    // Some editors save "Unicode" without the mark: it stays UTF-16LE, never gains 8-bit text.
+    QTest::newRow("UTF-16LE without byte-order mark") << int(IniDocument::Encoding::Utf16Le);
 }
 
 void TestIniStore::encodingRoundTrip()
@@ -761,6 +768,8 @@ void TestIniStore::encodingRoundTrip()
             return utf16le(text);
         case IniDocument::Encoding::Utf8Bom:
             return utf8bom(text);
+        case IniDocument::Encoding::Utf16Le:
+            return utf16leNoMark(text);
         }
         return QByteArray();
     };
@@ -1575,6 +1584,8 @@ void TestPasswordCheck::storedPassword_data()
     QTest::newRow("empty password") << cp1251("[passwd]\r\npasswd=\r\n") << "";
     QTest::newRow("hashed password")
         << cp1251("[passwd]\r\npasswd=" + Argon2i5730 + "\r\n") << Argon2i5730;
+    QTest::newRow("UTF-16LE without byte-order mark")
+        << utf16leNoMark("[passwd]\r\npasswd=4321\r\n") << "4321";
 }
 
 void TestPasswordCheck::storedPassword()
@@ -1603,6 +1614,12 @@ void TestPasswordCheck::unreadableLocatorOpensNothing_data()
     // must not let a visitor out.
     QTest::newRow("no read permission") << "permission";
     QTest::newRow("far too large for a settings file") << "huge";
+    // Not a settings file at all: its password is as unknown as that of an unreadable one.
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("a symbolic link loop") << "loop";
+    QTest::newRow("a link to nowhere") << "dangling";
+    QTest::newRow("binary garbage") << "garbage";
+    QTest::newRow("garbage after settings text") << "garbage-after";
 }
 
 void TestPasswordCheck::unreadableLocatorOpensNothing()
@@ -1617,6 +1634,22 @@ void TestPasswordCheck::unreadableLocatorOpensNothing()
     const bool asNobody = kind == "permission" && geteuid() == 0;
     if (kind == "huge")
         QVERIFY(QFile(path).resize(qint64(100) << 20)); // sparse: no disk space used
+    if (kind == "folder" || kind == "loop" || kind == "dangling") {
+        QVERIFY(QFile::remove(path));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path + "/inner"));
+        if (kind == "loop")
+            QVERIFY(QFile::link(path, path));
+        if (kind == "dangling")
+            QVERIFY(QFile::link(dir + "/nowhere.ini", path));
+    }
+    if (kind.startsWith("garbage")) {
+        QByteArray garbage;
+        for (int i = 0; i < 4096; ++i)
+            garbage.append(char((i * 37 + 11) % 256));
+        QVERIFY(writeBytes(path, kind == "garbage" ? garbage
+                                                   : cp1251("[ini]\r\nfile=1\r\n") + garbage));
+    }
     if (kind == "permission") {
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         // Root reads every file: the check then runs in a child as an ordinary user.

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
 
     void siteViewOpensAndCloses();
     void siteViewIdleReturn();
+    void siteViewPickersLeaveTheScreenUsable_data();
+    void siteViewPickersLeaveTheScreenUsable();
     void ctrlF3IgnoredWhileBrowserHasFocus();
 
 private:
@@ -414,7 +417,12 @@ void MainScreenTest::siteViewOpensAndCloses()
     QTest::mouseClick(Form1->SpeedButton10, Qt::LeftButton);
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
     QVERIFY(Form1->SiteBrowser);
-    QCOMPARE(Form1->SiteBrowser->geometry(), QRect(0, 109, 1280, 915));
+    // In a window of its own over the main screen, below the buttons: the main screen
+    // never holds the browser engine (it would compose through OpenGL from then on).
+    QVERIFY(Form1->SiteBrowser->window() != Form1);
+    QCOMPARE(QRect(Form1->SiteBrowser->mapToGlobal(QPoint(0, 0)), Form1->SiteBrowser->size()),
+             QRect(Form1->mapToGlobal(QPoint(0, 109)), QSize(1280, 915)));
+    QVERIFY(Form1->SiteBrowser->isVisible());
     QVERIFY(!Form1->Timer1->isActive());
     QVERIFY(Form1->Timer8->isActive());
     for (QWidget *w : std::initializer_list<QWidget *>{Form1->SpeedButton10, Form1->Raspisanie1,
@@ -430,8 +438,10 @@ void MainScreenTest::siteViewOpensAndCloses()
     QVERIFY(!Form1->ScrollingLine->isAnimating());
 
     QPointer<DocumentView> browser = Form1->SiteBrowser.data();
+    QPointer<QWidget> siteWindow = browser->window();
     QTest::mouseClick(Form1->Button26, Qt::LeftButton);
     QVERIFY(browser.isNull());
+    QVERIFY(siteWindow.isNull());
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
     QVERIFY(Form1->Timer1->isActive());
     QVERIFY(Form1->SpeedButton10->isVisible());
@@ -466,6 +476,68 @@ void MainScreenTest::siteViewIdleReturn()
     QVERIFY(Form1->Raspisanie3->isVisible());
 }
 
+void MainScreenTest::siteViewPickersLeaveTheScreenUsable_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("byScript");
+    QTest::newRow("colour field touched") << "color" << false;
+    QTest::newRow("hidden colour field by showPicker()") << "color" << true;
+    QTest::newRow("hidden date field by showPicker()") << "date" << true;
+}
+
+void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, byScript);
+    // The whole page is the field, or a button that opens a hidden one.
+    const QByteArray field = "<input id='f' type='" + type.toLatin1() + "' style='position:absolute;"
+        + (byScript ? QByteArray("left:-100px;width:1px") : QByteArray("left:0;top:0;width:100%;height:100%"))
+        + "'>";
+    QVERIFY(writeBytes(path("site.html"),
+                       "<html><head><title>Site</title></head><body>" + field
+                           + "<button style='position:absolute;left:0;top:0;width:100%;height:100%'"
+                             " onclick=\"try { document.getElementById('f').showPicker(); } catch (e) {}"
+                             " document.title = 'touched'\"></button>"
+                             "<script>document.getElementById('f').onclick = () =>"
+                             " document.title = 'touched';</script></body></html>"));
+    if (!byScript) {
+        // The button goes; the field fills the page.
+        QByteArray html = readBytes(path("site.html"));
+        html.replace(html.indexOf("<button"), html.indexOf("</button>") + 9 - html.indexOf("<button"), "");
+        QVERIFY(writeBytes(path("site.html"), html));
+    }
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n"));
+    start();
+    Form1->showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWindow *screen = Form1->windowHandle();
+    const auto touch = [screen](QWidget *w) {
+        QTest::mouseClick(screen, Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+    };
+
+    touch(Form1->SpeedButton10);
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
+    QWebEngineView *view = Form1->SiteBrowser->browserView()->view();
+    QTRY_COMPARE_WITH_TIMEOUT(view->page()->title(), QStringLiteral("Site"), 10000);
+    QWidget *surface = view->focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(view->page()->title(), QStringLiteral("touched"), 5000);
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QVERIFY(view->findChildren<QDialog *>().isEmpty());
+
+    // "ЗАКРЫТЬ", a section button and Ctrl+F3 all still answer.
+    touch(Form1->Button26);
+    QCOMPARE(Form1->screenState(), TForm1::ScreenState::Normal);
+    touch(Form1->Raspisanie3);
+    QCOMPARE(m_dialogs.shown, QList<QDialog *>({ MyRaspisanie }));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(screen, Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(m_dialogs.shown, QList<QDialog *>({ MyRaspisanie, Form4 }));
+}
+
 void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
 {
     QVERIFY(writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=about:blank\r\n"));
@@ -474,8 +546,9 @@ void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->SpeedButton10Click();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QWidget *siteWindow = Form1->SiteBrowser->window();
+    siteWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(siteWindow));
     Form1->SiteBrowser->browserView()->view()->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget()
                                  && Form1->SiteBrowser->isAncestorOf(QApplication::focusWidget()),

@@ -65,6 +65,8 @@ private slots:
     void neighboursCycle_data();
     void neighboursCycle();
     void sectionWithoutGroupCounter();
+    void groupWithoutDocument_data();
+    void groupWithoutDocument();
     void sectionWithoutNameStillOpens();
     void viewSwitchOffKeepsBellListHidden();
     void clockAndCountdown();
@@ -450,6 +452,45 @@ void RaspisanieTest::neighboursCycle()
     QCOMPARE(v.Chromium1.data(), view);
     QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document(headers.last())),
                               5000);
+}
+
+void RaspisanieTest::groupWithoutDocument_data()
+{
+    QTest::addColumn<bool>("stepped"); // reached by "next" from a group with a document
+    QTest::newRow("touched in the groups") << false;
+    QTest::newRow("stepped to from a shown document") << true;
+}
+
+void RaspisanieTest::groupWithoutDocument()
+{
+    QFETCH(bool, stepped);
+    writeSchedule({ { "A", { "g1", "g2" } } });
+    const QString file = m_dir->filePath("raspisanie.ini");
+    QVERIFY(writeBytes(file, readBytes(file).replace(document("g2").toUtf8(), "")));
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    click(sectionButton(1));
+    click(groupButton(1, stepped ? 1 : 2));
+    if (stepped) {
+        QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document("g1")), 5000);
+        click(v.Button28);
+    }
+    QCOMPARE(v.Panel4->text(), "g2");
+    QVERIFY(v.Chromium1);
+    // Never the other group's document under this group's caption: an empty view that says
+    // why.
+    QTRY_VERIFY_WITH_TIMEOUT(v.Chromium1->url() != QUrl::fromLocalFile(document("g1")), 5000);
+    const auto *notice = v.Chromium1->findChild<QLabel *>(QStringLiteral("BrowserNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), v.Chromium1->rect());
+    QVERIFY(!notice->text().isEmpty());
+
+    // A group with a document shows it again, without the notice.
+    click(v.Button28);
+    QCOMPARE(v.Panel4->text(), "g1");
+    QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document("g1")), 5000);
+    QVERIFY(!notice->isVisible());
 }
 
 void RaspisanieTest::sectionWithoutGroupCounter()

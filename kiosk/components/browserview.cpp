@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -19,6 +20,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -48,9 +52,12 @@ public:
 
     void triggerAction(WebAction action, bool checked = false) override;
 
-    // The operator's address: a local one sets the folder whose listings may be shown.
+    // The operator's address: a local one sets the folder whose files and listings may be
+    // reached; from any other address no local file may be.
     void setAddress(const QUrl &url);
     bool mayShow(const QUrl &url);
+    // The same rule for what the page asks for itself: frames, scripts' requests, pictures.
+    bool mayReach(const QUrl &url) const;
 
 protected:
     // Links that ask for a new window are loaded in place by the newWindowRequested handler;
@@ -70,7 +77,7 @@ protected:
 
 private:
     QString m_address; // local path of the operator's address
-    QString m_root; // listings are shown of this folder and the folders inside it
+    QString m_root; // files of this folder and the folders inside it may be reached
 };
 
 LockedPage::LockedPage(QWebEngineProfile *profile, QObject *parent)
@@ -79,7 +86,11 @@ LockedPage::LockedPage(QWebEngineProfile *profile, QObject *parent)
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 const QUrl url = request.requestedUrl();
-                if (url.isEmpty() || url.scheme() == QLatin1String("about") || !mayShow(url))
+                if (url.isEmpty() || url.scheme() == QLatin1String("about"))
+                    return;
+                // A link clicked in place would have gone through the navigation rules; so
+                // does the window the page asked for instead.
+                if (!acceptNavigationRequest(url, NavigationTypeLinkClicked, true))
                     return;
                 // Not from inside the opener's call into us: the new navigation would race
                 // the one Chromium is setting up for the window it asked for.
@@ -142,19 +153,31 @@ void LockedPage::setAddress(const QUrl &url)
                                       : m_address.left(m_address.lastIndexOf(u'/') + 1);
 }
 
-// A listing leads up to every folder of the machine, the kiosk's settings and password
-// among them: only the site's own folder and those inside it are listed.
+// A local page can read any file the account can (the kiosk's settings with the password
+// among them) and a listing leads up to every folder: only the site's own folder and those
+// inside it are reached.
 bool LockedPage::mayShow(const QUrl &url)
 {
-    if (!url.isLocalFile())
+    if (url.isLocalFile()) {
+        // The operator's address named a folder without the "/" the engine adds.
+        const QString path = url.toLocalFile();
+        if (!m_address.isEmpty() && path == m_address + u'/')
+            m_root = path;
+    }
+    return mayReach(url);
+}
+
+bool LockedPage::mayReach(const QUrl &url) const
+{
+    if (url.scheme() != QLatin1String("file"))
         return true;
-    const QString path = url.toLocalFile();
-    if (!path.endsWith(u'/'))
-        return true;
-    // The operator's address named a folder without the "/" the engine adds.
-    if (!m_address.isEmpty() && path == m_address + u'/')
-        m_root = path;
-    return !m_root.isEmpty() && path.startsWith(m_root);
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        return false;
+    const QString raw = url.toLocalFile();
+    QString path = QDir::cleanPath(raw);
+    if (raw.endsWith(u'/') && !path.endsWith(u'/'))
+        path += u'/';
+    return !m_root.isEmpty() && (path.startsWith(m_root) || path == m_address);
 }
 
 bool LockedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -174,9 +197,67 @@ bool LockedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 namespace {
 
-// The view opens a colour picker as a window of its own for <input type="color">; nothing
-// on the page can stop that, so the picker is hidden and dismissed as soon as it exists.
-// Any other dialog the view might open goes the same way.
+// Every request of the page's (frames, scripts' requests, pictures, style sheets) keeps to
+// the same boundary as its navigations.
+class RequestGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    RequestGuard(LockedPage *page, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_page(page)
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!m_page || !m_page->mayReach(info.requestUrl()))
+            info.block(true);
+    }
+    void forgetPage() { m_page = nullptr; }
+
+private:
+    LockedPage *m_page;
+};
+
+// The engine opens a colour picker as a window-modal dialog of the view's window, and the
+// date, time and file fields open pickers of their own; a picker hidden after the fact
+// leaves the window blocked. So no picker opens at all: the fields' own openings (touch,
+// keys, showPicker()) are refused before the engine sees them, in every frame.
+const char PickerGuardSource[] = R"JS(
+(() => {
+    const pickers = new Set(['color', 'date', 'datetime-local', 'month', 'week', 'time', 'file']);
+    const isPicker = (node) => node instanceof HTMLInputElement
+        && pickers.has(String(node.type).toLowerCase());
+    const proto = HTMLInputElement.prototype;
+    const show = proto.showPicker;
+    Object.defineProperty(proto, 'showPicker', {
+        value: function showPicker() {
+            if (isPicker(this))
+                throw new DOMException('Pickers are not available here.', 'NotAllowedError');
+            return show.call(this);
+        },
+        writable: false, configurable: false, enumerable: false,
+    });
+    const refuse = (event) => {
+        const path = event.composedPath();
+        if (!path.some(isPicker))
+            return;
+        if (event.type.startsWith('key')) {
+            // Typing a date stays possible; the keys that open the picker do not.
+            const opens = event.key === ' ' || event.key === 'Enter' || event.key === 'F4'
+                || (event.altKey && (event.key === 'ArrowDown' || event.key === 'ArrowUp'));
+            if (!opens)
+                return;
+        }
+        event.preventDefault();
+    };
+    for (const type of ['click', 'mousedown', 'mouseup', 'pointerdown', 'pointerup',
+                        'touchstart', 'touchend', 'keydown', 'keypress', 'keyup'])
+        window.addEventListener(type, refuse, { capture: true, passive: false });
+})();
+)JS";
+
+// Should a dialog still come (a page that slipped past the guard, an engine version that
+// opens another one), it never blocks the window: it opens without modality and off the
+// screen, and is dismissed at once.
 class DialogBlocker : public QObject
 {
 public:
@@ -188,6 +269,7 @@ protected:
         if (event->type() == QEvent::ChildPolished) {
             if (auto *dialog =
                     qobject_cast<QDialog *>(static_cast<QChildEvent *>(event)->child())) {
+                dialog->setWindowModality(Qt::NonModal);
                 dialog->setAttribute(Qt::WA_DontShowOnScreen);
                 QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
             }
@@ -217,7 +299,17 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
     // mailto:, tel: and the like would otherwise start an outside program.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
+    QWebEngineScript pickerGuard;
+    pickerGuard.setName(QStringLiteral("picker-guard"));
+    pickerGuard.setSourceCode(QString::fromUtf8(PickerGuardSource));
+    pickerGuard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    pickerGuard.setWorldId(QWebEngineScript::MainWorld);
+    pickerGuard.setRunsOnSubFrames(true);
+    m_profile->scripts()->insert(pickerGuard);
+
     m_page = new LockedPage(m_profile, this);
+    m_guard = new RequestGuard(m_page, this);
+    m_profile->setUrlRequestInterceptor(m_guard);
 
     m_view = new QWebEngineView(this);
     m_view->setPage(m_page);
@@ -229,12 +321,35 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_view);
 
-    connect(m_page, &QWebEnginePage::loadFinished, this, &BrowserView::loadFinished);
+    // Over the whole view while no document is named: a group without one shows this, not
+    // whatever the view showed before.
+    m_notice = new QLabel(QStringLiteral("Документ не указан"), this);
+    m_notice->setObjectName(QStringLiteral("BrowserNotice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setAutoFillBackground(true);
+    QFont font = m_notice->font();
+    font.setPixelSize(36);
+    m_notice->setFont(font);
+    m_notice->hide();
+
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // The blank page laid under the notice is no document of anybody's.
+        if (!m_notice->isVisible())
+            emit loadFinished(ok);
+    });
+}
+
+void BrowserView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_notice->setGeometry(rect());
 }
 
 BrowserView::~BrowserView()
 {
     // The page must go before its profile, and the view, which refers to the page, first.
+    static_cast<RequestGuard *>(m_guard)->forgetPage();
     delete m_view;
     m_view = nullptr;
     delete m_page;
@@ -250,11 +365,28 @@ void BrowserView::setBackgroundColor(const QColor &color)
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
     setAutoFillBackground(true);
+    QPalette notice = m_notice->palette();
+    notice.setColor(QPalette::Window, color);
+    notice.setColor(QPalette::WindowText,
+                    color.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
+    m_notice->setPalette(notice);
 }
 
 void BrowserView::load(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
+    if (address.trimmed().isEmpty()) {
+        // Nothing named: an empty view that says so, never the document shown before.
+        m_notice->setGeometry(rect());
+        m_notice->show();
+        m_notice->raise();
+        m_page->setAddress(QUrl());
+        m_page->load(QUrl(QStringLiteral("about:blank")));
+        QMetaObject::invokeMethod(
+            this, [this] { emit loadFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    m_notice->hide();
     // Chromium silently ignores a web address without a host: no loadFinished would follow.
     const bool web =
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");

@@ -7,12 +7,15 @@
 class QWebEngineView;
 class QWebEngineProfile;
 class LockedPage;
+class QLabel;
+class QWebEngineUrlRequestInterceptor;
 
 // The embedded browser shown to visitors, locked down so that nobody can leave the kiosk
 // through it: no new windows (a link that asks for one opens here), no downloads, no
-// context menu, no print, file or JavaScript dialogs, no drag-and-drop navigation, no
-// developer tools, no full screen, no listing of local folders outside the folder of the
-// address it was given. PDF files are shown by the built-in viewer.
+// context menu, no print, JavaScript dialogs or pickers (colour, date, file), no
+// drag-and-drop navigation, no developer tools, no full screen, and no local file or folder
+// outside the folder of the address it was given, by any route. PDF files are shown by the
+// built-in viewer.
 // It is created when its view opens and destroyed when the view closes.
 class BrowserView : public QWidget
 {
@@ -22,7 +25,8 @@ public:
     ~BrowserView() override;
 
     void setBackgroundColor(const QColor &color);
-    // A web address, a file URL or a local file path.
+    // A web address, a file URL or a local file path. An empty one shows an empty view with
+    // a short notice (and reports a failed load).
     void load(const QString &address);
     void back();
     void forward();
@@ -41,8 +45,13 @@ public:
 signals:
     void loadFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWebEngineProfile *m_profile = nullptr;
     LockedPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
+    QWebEngineUrlRequestInterceptor *m_guard = nullptr;
+    QLabel *m_notice = nullptr;
 };

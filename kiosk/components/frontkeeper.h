@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+
+// Keeps the kiosk's main window in front under a window manager: minimised (a window menu,
+// "show desktop"), unmapped by the manager, or left behind when another program's window
+// takes the focus, it comes back full screen, raised and active on its own. A window the
+// program itself hides or closes stays so.
+class FrontKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FrontKeeper(QWidget *window);
+
+    // How long the program may be out of front before it comes back; a moment, so that a
+    // focus passing between windows does not start a tug of war.
+    static constexpr int DelayMs = 300;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleRestore();
+    void restore();
+    bool needsRestore() const;
+    bool isExposed() const;
+
+    QPointer<QWidget> m_window;
+    QTimer *m_timer = nullptr;
+};
