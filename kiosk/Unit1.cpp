@@ -210,6 +210,13 @@ void TForm1::createControls()
     connect(Raspisanie3, &QPushButton::clicked, this, &TForm1::Raspisanie3Click);
     connect(PicShow1, &PicShow::doubleClicked, this, &TForm1::PicShow1DblClick);
 
+    Strip = new PhotoStrip(this);
+    connect(Strip, &PhotoStrip::advanceStarted, this, &TForm1::leaveEnlargedView);
+    connect(Strip, &PhotoStrip::pictureReady, this, &TForm1::showStripPicture);
+    connect(Strip, &PhotoStrip::advanced, this,
+            [this] { setTimerInterval(Timer1, runtimeSettings().SlideInterval); });
+    connect(Strip, &PhotoStrip::captionChanged, this, &TForm1::setStripCaptions);
+
     using Swipe = SwipeRecognizer::Direction;
     Gestures = new SwipeRecognizer(this);
     Gestures->watch(this, Swipe::Left | Swipe::Right | Swipe::Up | Swipe::Down);
@@ -260,9 +267,7 @@ void TForm1::FormCreate()
 
     // 5
     Timer9->start();
-    TransitionCounter = 0;
-    LastRandomIndex = 1;
-    PhotoIndex = 0;
+    Strip->reset();
 
     // 6 to 8. The strip takes the weather panel's room until a forecast has arrived (7):
     // the feed is fetched without blocking, so a silent server cannot hold the start-up.
@@ -295,7 +300,7 @@ void TForm1::FormCreate()
     // 12. The photo screen's tiles of the list are made ready in the background, so that its
     // pages are read instead of decoded, even the first after a start.
     RebuildPhotoList();
-    storePhotoTiles(PhotoList);
+    storePhotoTiles(Strip->list());
 
     // 13
     ScheduleIni = std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
@@ -445,8 +450,7 @@ void TForm1::Button21Click()
 
 void TForm1::Button22Click()
 {
-    const RuntimeSettings &s = runtimeSettings();
-    if (!QFileInfo(s.PhotoFolder).isDir()) {
+    if (!QFileInfo(runtimeSettings().PhotoFolder).isDir()) {
         showMessage(this, QStringLiteral("Доступных фото нет!!!"), windowTitle());
         return;
     }
@@ -454,21 +458,7 @@ void TForm1::Button22Click()
     showModal(Form5);
 
     stopStrip();
-    if (PhotoList.isEmpty()) {
-        startTimer1();
-        return;
-    }
-    PhotoIndex = PhotoStrip::nextIndex(PhotoIndex, PhotoList.size());
-    const QString path = PhotoList.at(PhotoIndex);
-    if (QFileInfo(s.PhotoFolder).isDir()) {
-        if (showStripPicture(path, 130))
-            setStripCaption(Label2, PhotoFiles::plainName(path, s.PhotoFolder));
-        else
-            RebuildPhotoList();
-    } else {
-        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                                    + QStringLiteral(", проверьте доступ к каталогу с фото."));
-    }
+    Strip->showNext(size());
     startTimer1();
 }
 
@@ -487,67 +477,13 @@ void TForm1::Raspisanie3Click()
 
 void TForm1::Timer1Timer()
 {
-    // The picture of the last tick is still being decoded: it is shown first.
-    if (StripLoading)
-        return;
-    const RuntimeSettings &s = runtimeSettings();
-    // 1 to 3: a list of fewer than two pictures is rebuilt instead.
-    const int r = PhotoStrip::pickAutomatic(PhotoList.size(), LastRandomIndex, TransitionCounter,
-                                            PhotoRandom::bounded);
-    if (r < 0) {
-        RebuildPhotoList();
-        return;
-    }
-    PhotoIndex = r;
-    const QString path = PhotoList.at(r);
-
-    // 5
-    if (!QFileInfo(s.PhotoFolder).isDir()) {
-        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                                    + QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
-        return;
-    }
-
-    // 4
-    LastRandomIndex = r;
-    leaveEnlargedView();
-    // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
-    // line and the clock would stand still at every advance.
-    const quint64 load = ++StripLoad;
-    StripLoading = true;
-    Pictures::decodeWithinInBackground(
-            path, size(), this,
-            [this, load, path, style = TransitionCounter](const QImage &picture) {
-                showAdvancedPicture(load, path, style, picture);
-            });
-}
-
-void TForm1::showAdvancedPicture(quint64 load, const QString &path, int style,
-                                 const QImage &picture)
-{
-    // The advance was stopped meanwhile (a swipe, a view opened, a re-read).
-    if (load != StripLoad)
-        return;
-    StripLoading = false;
-    if (picture.isNull()) {
-        // Unreadable or gone: the next tick picks from a fresh list.
-        RebuildPhotoList();
-        return;
-    }
-    PicShow1->setStyle(style);
-    PicShow1->setPicture(picture);
-    setTimerInterval(Timer1, runtimeSettings().SlideInterval);
-    runStripTransition();
-    setStripCaption(Label2, PhotoFiles::shortName(path));
-    // Enlarged by a double tap while it was decoded: the enlarged caption names it too.
-    setStripCaption(StaticText2, PhotoFiles::shortName(path));
+    Strip->advance(size());
 }
 
 void TForm1::stopStrip()
 {
     Timer1->stop();
-    ++StripLoad;
-    StripLoading = false;
+    Strip->stop();
 }
 
 void TForm1::Timer2Timer()
@@ -611,7 +547,7 @@ void TForm1::Timer9Timer()
     FontCheckBoxes = RereadSettings::readCheckBoxes(main);
     Themes::apply(s.StyleName);
     applyThemeColors();
-    PhotoIndex = -1;
+    Strip->setIndex(-1);
 
     // 9: after a re-read the section buttons take the site button's size too.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
@@ -624,7 +560,7 @@ void TForm1::Timer9Timer()
 
     // 11 to 13. A strip stopped by [time] image = 0 runs again once the setting is positive.
     RebuildPhotoList();
-    storePhotoTiles(PhotoList);
+    storePhotoTiles(Strip->list());
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
         Timer1->setInterval(s.SlideInterval);
     startTimer1();
@@ -800,9 +736,9 @@ void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 
 void TForm1::RebuildPhotoList()
 {
-    PhotoIndex = -1;
     const QString folder = runtimeSettings().PhotoFolder;
-    PhotoList = PhotoFiles::build(folder);
+    Strip->setFolder(folder);
+    Strip->rebuild();
     const QStringList watched = PhotoFolderWatcher->directories();
     if (watched != QStringList{ folder }) {
         if (!watched.isEmpty())
@@ -835,13 +771,28 @@ void TForm1::startTimer1()
         Timer1->start();
 }
 
-bool TForm1::showStripPicture(const QString &path, int effect)
+void TForm1::setPhotoList(const QStringList &list)
+{
+    Strip->setList(list);
+}
+
+void TForm1::restartPhotoStrip()
+{
+    Strip->setIndex(-1);
+}
+
+void TForm1::showStripPicture(const QString &, int effect, const QImage &picture)
 {
     PicShow1->setStyle(effect);
-    if (!PicShow1->loadFromFile(path, size()))
-        return false;
+    PicShow1->setPicture(picture);
     runStripTransition();
-    return true;
+}
+
+void TForm1::setStripCaptions(const QString &text, PhotoStrip::Captions captions)
+{
+    setStripCaption(Label2, text);
+    if (captions == PhotoStrip::Captions::StripAndEnlarged)
+        setStripCaption(StaticText2, text);
 }
 
 void TForm1::runStripTransition()
@@ -898,35 +849,8 @@ void TForm1::PicShow1DblClick()
 
 void TForm1::FormGesture(SwipeRecognizer::Direction direction)
 {
-    using Swipe = SwipeRecognizer::Direction;
-    const RuntimeSettings &s = runtimeSettings();
     stopStrip();
-    if (PhotoList.isEmpty()) {
-        setStripCaption(Label2, QStringLiteral("Для просмотра не выбраны фотоматериалы. "));
-        startTimer1();
-        return;
-    }
-    const bool forward = direction == Swipe::Left || direction == Swipe::Down;
-    PhotoIndex = forward ? PhotoStrip::nextIndex(PhotoIndex, PhotoList.size())
-                         : PhotoStrip::previousIndex(PhotoIndex, PhotoList.size());
-    const QString path = PhotoList.at(PhotoIndex);
-    if (QFileInfo(s.PhotoFolder).isDir()) {
-        const int effect = direction == Swipe::Left ? 15 : direction == Swipe::Right ? 14 : direction == Swipe::Up ? 20 : 21;
-        if (!showStripPicture(path, effect)) {
-            RebuildPhotoList();
-            startTimer1();
-            return;
-        }
-        setStripCaption(Label2, PhotoFiles::shortName(path));
-        setStripCaption(StaticText2, PhotoFiles::shortName(path));
-        startTimer1();
-        return;
-    }
-    const QString text = QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                         + (forward ? QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями.")
-                                    : QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
-    setStripCaption(Label2, text);
-    setStripCaption(StaticText2, text);
+    Strip->swipe(direction, size());
     startTimer1();
 }
 

@@ -413,7 +413,7 @@ void PhotoTest::transitionCounterCyclesOneTo175()
     int counter = 0;
     QList<int> seen;
     for (int i = 0; i < 176; ++i) {
-        counter = PhotoStrip::nextTransition(counter);
+        counter = StripOrder::nextTransition(counter);
         seen.append(counter);
     }
     QCOMPARE(seen.first(), 1);
@@ -445,8 +445,8 @@ void PhotoTest::swipeIndices()
     QFETCH(int, count);
     QFETCH(int, next);
     QFETCH(int, previous);
-    QCOMPARE(PhotoStrip::nextIndex(index, count), next);
-    QCOMPARE(PhotoStrip::previousIndex(index, count), previous);
+    QCOMPARE(StripOrder::nextIndex(index, count), next);
+    QCOMPARE(StripOrder::previousIndex(index, count), previous);
 }
 
 void PhotoTest::automaticPick_data()
@@ -478,11 +478,11 @@ void PhotoTest::automaticPick()
         return draws.value(next++, -99);
     };
     int counter = 174;
-    QCOMPARE(PhotoStrip::pickAutomatic(count, lastRandomIndex, counter, bounded), picked);
+    QCOMPARE(StripOrder::pickAutomatic(count, lastRandomIndex, counter, bounded), picked);
     QCOMPARE(next, draws.size());
     int expected = 174;
     for (int i = 0; i < counterAdvance; ++i)
-        expected = PhotoStrip::nextTransition(expected);
+        expected = StripOrder::nextTransition(expected);
     QCOMPARE(counter, expected);
 }
 
@@ -1250,7 +1250,7 @@ void PhotoTest::styleNumbersAndNames()
         names.insert(name);
     }
     QCOMPARE(names.size(), PicShow::StyleCount);
-    QCOMPARE(PicShow::StyleCount, PhotoStrip::TransitionCount);
+    QCOMPARE(PicShow::StyleCount, StripOrder::TransitionCount);
     QCOMPARE(PicShow::styleName(14), "Unroll from left");
     QCOMPARE(PicShow::styleName(15), "Unroll from right");
     QCOMPARE(PicShow::styleName(20), "Slide in from bottom");

@@ -249,7 +249,7 @@ void TimersTest::rereadAppliesSettings()
 {
     writeFile(path("text.txt"), "Первая строка. \r\nВторая.");
     auto form = start({});
-    form->PhotoIndex = 3;
+    form->photoStrip()->setIndex(3);
     rewrite("[time]\nimage=7\nreadsetting=3\npage=40\n"
             "[dir]\nDirimage=/srv/photo/\nDirvideo=/srv/video/\n"
             "[file]\nScrollingText="
@@ -282,7 +282,7 @@ void TimersTest::rereadAppliesSettings()
     QCOMPARE(s.ScrollingTextContent, "Первая строка. Вторая.");
     QCOMPARE(form->ScrollingLine->text(), s.ScrollingTextContent);
     QCOMPARE(Themes::current(), "Carbon");
-    QCOMPARE(form->PhotoIndex, -1);
+    QCOMPARE(form->photoStrip()->index(), -1);
     QVERIFY(form->Timer1->isActive());
     QVERIFY(form->Timer9->isActive());
     QCOMPARE(form->Timer9->interval(), 180000);
