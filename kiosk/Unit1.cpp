@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace StartupSettings;
 
 namespace {
@@ -164,7 +166,7 @@ void TForm1::createControls()
     Raspisanie1 = sectionButton("Raspisanie1");
     Raspisanie3 = sectionButton("Raspisanie3");
 
-    Panel4 = new QFrame(this);
+    Panel4 = new WeatherPanel(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -640,98 +642,17 @@ void TForm1::placeStripAfterFirstForecast()
 void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 {
     m_weatherLoading = false;
-    // Nothing from a previous feed survives a reload.
-    qDeleteAll(Panel4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-
-    // Every picture is checked before anything is built: a missing one hides the panel.
-    QList<QPixmap> pictures;
-    if (forecasts) {
-        for (const Weather::Forecast &f : forecasts->mid(0, Weather::MaxSlots)) {
-            QPixmap picture(Weather::picturePath(f));
-            if (picture.isNull()) {
-                forecasts = nullptr;
-                break;
-            }
-            pictures.append(picture);
-        }
-    }
-    if (!forecasts) {
+    const bool first = std::exchange(m_firstWeatherAnswer, false);
+    // The slots are built at the size the panel takes when shown.
+    Panel4->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Shown).Panel4);
+    if (!forecasts || !Panel4->setForecasts(*forecasts, Clock::now().date())) {
+        Panel4->clear();
         hideWeather();
-        m_firstWeatherAnswer = false;
         return;
     }
-
     showWeatherBand();
-    if (m_firstWeatherAnswer)
+    if (first)
         placeStripAfterFirstForecast();
-    m_firstWeatherAnswer = false;
-
-    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    const QDate today = Clock::now().date();
-    const QString family = QStringLiteral("Times New Roman");
-    auto caption = [&](QWidget *parent, const QString &name, int points, const QString &text) {
-        auto *label = new QLabel(text, parent);
-        label->setObjectName(name);
-        label->setFont(QFont(family, points));
-        label->adjustSize();
-        return label;
-    };
-    auto below = [](QLabel *label, const QLabel *above) {
-        label->move(above->x(), above->y() + above->height());
-    };
-
-    QFrame *previous = nullptr;
-    for (int i = 0; i < pictures.size(); ++i) {
-        const Weather::Forecast &f = forecasts->at(i);
-        const QString n = QString::number(i);
-        auto *slot = new QFrame(Panel4);
-        slot->setObjectName(QStringLiteral("Mypanel") + n);
-        slot->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        const int top = previous ? previous->y() + previous->height() + 1 : 5;
-        slot->setGeometry(5, top, Panel4->width() - 10, Panel4->height() / 4 - 8);
-        previous = slot;
-
-        QLabel *date = caption(slot, QStringLiteral("Labeldate") + n, 20, Weather::dateText(f));
-        date->move(10, 5);
-        QLabel *last = date;
-        const struct
-        {
-            const char *name;
-            int points;
-            QString text;
-        } column[] = {
-            { "Labeltod", 11, Weather::todText(f, today) },
-            { "Labeltemperature", 25, Weather::temperatureText(f) },
-            { "Labelheat", 11, Weather::heatText(f) },
-            { "Labelwind", 11, Weather::windText(f) },
-            { "labelrelwet", 11, Weather::relwetText(f) },
-            { "labelpressure", 11, Weather::pressureText(f) },
-        };
-        for (const auto &line : column) {
-            QLabel *label = caption(slot, QLatin1String(line.name) + n, line.points, line.text);
-            below(label, last);
-            last = label;
-        }
-
-        auto *image = new QLabel(slot);
-        image->setObjectName(QStringLiteral("imagecloudiness") + n);
-        image->setPixmap(pictures.at(i));
-        image->setGeometry(slot->width() - 92 - 10, 3, pictures.at(i).width(),
-                           pictures.at(i).height());
-        QLabel *cloudiness =
-            caption(slot, QStringLiteral("labelcloudiness") + n, 11, Weather::cloudinessText(f));
-        cloudiness->move(image->x() + 20, image->y() + image->height());
-        QLabel *precipitation = caption(slot, QStringLiteral("labelprecipitation") + n, 11,
-                                        Weather::precipitationText(f));
-        precipitation->move(image->x() + 20, cloudiness->y() + cloudiness->height());
-        slot->show();
-    }
-
-    QLabel *attribution = caption(Panel4, QStringLiteral("labelweekday0"), 12,
-                                  QString::fromUtf8(InstallationSettings::WeatherAttribution));
-    attribution->move(Panel4->width() / 2 - attribution->width() / 2,
-                      previous->y() + previous->height() + 5);
-    attribution->show();
 }
 
 void TForm1::RebuildPhotoList()

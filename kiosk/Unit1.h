@@ -5,6 +5,7 @@
 #include "picshow.h"
 #include "rereadsettings.h"
 #include "swiperecognizer.h"
+#include "weatherpanel.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -48,7 +49,7 @@ public:
     QPushButton *Button22 = nullptr;
     QPushButton *Raspisanie1 = nullptr;
     QPushButton *Raspisanie3 = nullptr;
-    QFrame *Panel4 = nullptr;
+    WeatherPanel *Panel4 = nullptr;
     QFrame *Panel2 = nullptr;
     PicShow *PicShow1 = nullptr;
     QLabel *Label2 = nullptr;
