@@ -226,13 +226,18 @@ void TMyRaspisanie::FormCreate()
     Timer2->start();
 }
 
+void TMyRaspisanie::setBellsShown(bool shown)
+{
+    FlowPanel2->setVisible(shown);
+    Label1->setVisible(shown);
+}
+
 QFont TMyRaspisanie::buttonFont(int extraPoints) const
 {
     const RuntimeSettings &s = runtimeSettings();
     const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
     QFont font(s.ButtonFontName);
-    font.setPointSize(
-        qMax(1, StartupSettings::toDecimal(s.ButtonFontSize).value_or(18) + extraPoints));
+    font.setPointSize(qMax(1, s.ButtonFontSize + extraPoints));
     font.setBold(styles.bold);
     font.setItalic(styles.italic);
     font.setUnderline(styles.underline);

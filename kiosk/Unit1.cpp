@@ -57,18 +57,13 @@ QFont pixelFont(const QString &family, int pixels, QFont::Weight weight = QFont:
     return font;
 }
 
-int pointSize(const QString &text, int fallback)
-{
-    return qMax(1, toDecimal(text).value_or(fallback));
-}
-
 // The main-screen buttons' font: family and styles from the settings, the given size.
-QFont buttonFont(const QString &size, int fallback)
+QFont buttonFont(int points)
 {
     const RuntimeSettings &s = runtimeSettings();
     const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
     QFont font(s.ButtonFontName);
-    font.setPointSize(pointSize(size, fallback));
+    font.setPointSize(qMax(1, points));
     font.setBold(styles.bold);
     font.setItalic(styles.italic);
     font.setUnderline(styles.underline);
@@ -343,8 +338,8 @@ void TForm1::applyLayout(MainLayout::Weather weather)
 void TForm1::applyButtonFonts()
 {
     const RuntimeSettings &s = runtimeSettings();
-    SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize, 20));
-    const QFont sectionFont = buttonFont(s.ButtonFontSize, 18);
+    SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize));
+    const QFont sectionFont = buttonFont(s.ButtonFontSize);
     for (QPushButton *b : {Raspisanie1, Raspisanie3, Button21, Button22, Button26})
         b->setFont(sectionFont);
 }
@@ -355,7 +350,7 @@ void TForm1::startScrollingLine(const QString &missingText)
     const std::optional<QString> text = readScrollingText(s.ScrollingTextFile);
     s.ScrollingTextContent = text.value_or(missingText);
     ScrollingLine->stop();
-    ScrollingLine->setStep(qBound(0, toDecimal(s.ScrollingTextSpeed).value_or(1), 255));
+    ScrollingLine->setStep(qBound(0, s.ScrollingTextSpeed, 255));
     ScrollingLine->setText(s.ScrollingTextContent);
     ScrollingLine->start();
 }
@@ -471,9 +466,7 @@ void TForm1::Raspisanie1Click()
 
 void TForm1::Raspisanie3Click()
 {
-    const bool view = runtimeSettings().ScheduleViewEnabled;
-    MyRaspisanie->FlowPanel2->setVisible(view);
-    MyRaspisanie->Label1->setVisible(view);
+    MyRaspisanie->setBellsShown(runtimeSettings().ScheduleViewEnabled);
     showModal(MyRaspisanie);
 }
 
@@ -553,7 +546,7 @@ void TForm1::Timer9Timer()
 
     // 9: after a re-read the section buttons take the site button's size too.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
-    const QFont font = buttonFont(s.SiteButtonFontSize, 18);
+    const QFont font = buttonFont(s.SiteButtonFontSize);
     for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
         b->setFont(font);
 

@@ -121,11 +121,11 @@ void TimersTest::rereadDefaults()
     QCOMPARE(s.PhotoFolder, sep + "photo" + sep);
     QCOMPARE(s.VideoFolder, sep + "video" + sep);
     QCOMPARE(s.ScrollingTextFile, "text.txt");
-    QCOMPARE(s.ScrollingTextSpeed, "1");
+    QCOMPARE(s.ScrollingTextSpeed, 1);
     QCOMPARE(s.SiteAddress, QString::fromUtf8(InstallationSettings::SiteAddress));
     QCOMPARE(s.ButtonFontName, "Times New Roman");
-    QCOMPARE(s.ButtonFontSize, "8");
-    QCOMPARE(s.SiteButtonFontSize, "18");
+    QCOMPARE(s.ButtonFontSize, 8);
+    QCOMPARE(s.SiteButtonFontSize, 18);
     QCOMPARE(s.ButtonFontStyles, "[]");
     QCOMPARE(s.StyleName, "Light");
     QCOMPARE(s.CityCode, "27611");
@@ -158,18 +158,18 @@ void TimersTest::rereadKeepsNumbersThatAreNotDecimal()
     s.SlideInterval = 7000;
     s.RereadInterval = 120000;
     s.IdleTimeout = 45;
-    s.ScrollingTextSpeed = "3";
-    s.ButtonFontSize = "14";
-    s.SiteButtonFontSize = "24";
+    s.ScrollingTextSpeed = 3;
+    s.ButtonFontSize = 14;
+    s.SiteButtonFontSize = 24;
     RereadSettings::readMainSettings(IniStore(path("main.ini")), s);
     // The bad value keeps what was there; the missing ones take the re-read defaults.
     const QString key = QString::fromLatin1(line).section('\n', 1).section('=', 0, 0);
     QCOMPARE(s.SlideInterval, key == "image" ? 7000 : 5000);
     QCOMPARE(s.RereadInterval, key == "readsetting" ? 120000 : 30 * 60000);
     QCOMPARE(s.IdleTimeout, key == "page" ? 45 : 20);
-    QCOMPARE(s.ScrollingTextSpeed, key == "speedScrollingText" ? "3" : "1");
-    QCOMPARE(s.ButtonFontSize, key == "size" ? "14" : "8");
-    QCOMPARE(s.SiteButtonFontSize, key == "sizesite" ? "24" : "18");
+    QCOMPARE(s.ScrollingTextSpeed, key == "speedScrollingText" ? 3 : 1);
+    QCOMPARE(s.ButtonFontSize, key == "size" ? 14 : 8);
+    QCOMPARE(s.SiteButtonFontSize, key == "sizesite" ? 24 : 18);
     // The rest of the file is still read.
     QCOMPARE(s.StyleName, "Carbon");
 }
@@ -268,7 +268,7 @@ void TimersTest::rereadAppliesSettings()
     QCOMPARE(s.IdleTimeout, 40);
     QCOMPARE(s.PhotoFolder, "/srv/photo/");
     QCOMPARE(s.VideoFolder, "/srv/video/");
-    QCOMPARE(s.ScrollingTextSpeed, "4");
+    QCOMPARE(s.ScrollingTextSpeed, 4);
     QCOMPARE(s.SiteAddress, "https://school.example/");
     QCOMPARE(s.StyleName, "Carbon");
     QCOMPARE(s.CityCode, "4368");
