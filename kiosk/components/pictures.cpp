@@ -6,11 +6,9 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace Pictures {
@@ -45,24 +43,14 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
         cancelPrefetch();
 
     // Decoding is mostly the JPEG decoder's entropy decoding, which does not shrink with the
-    // scale: the cores share the files instead.
+    // scale: the cores of Qt's shared pool share the files instead (this thread takes part).
     // Decoded tiles are stored afterwards in the background: the page is not kept waiting
     // for the writing.
     const QString store = tileStoreFolder();
     std::vector<QString> unstored(paths.size());
-    std::atomic<size_t> next { 0 };
-    auto work = [&] {
-        for (size_t m = next++; m < missing.size(); m = next++)
-            images[missing[m]] =
-                decodeTile(paths.at(missing[m]), size, store, &unstored[missing[m]]);
-    };
-    const int workers = qMin(qMax(1, QThread::idealThreadCount()), int(missing.size()));
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
+    QtConcurrent::blockingMap(missing, [&](qsizetype i) {
+        images[i] = decodeTile(paths.at(i), size, store, &unstored[i]);
+    });
 
     QList<QPair<QString, QImage>> toStore;
     for (qsizetype i : missing) {
