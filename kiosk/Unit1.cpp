@@ -244,14 +244,13 @@ void TForm1::FormCreate()
 {
     RuntimeSettings &s = runtimeSettings();
 
-    // 1
     setWindowTitle(QStringLiteral("Tablo"));
 
-    // 2
+    // Where the main settings file is.
     LocatorIni = std::make_unique<IniStore>(Platform::inProgramFolder(LocatorFileName));
     readLocator(*LocatorIni, s);
 
-    // 3
+    // The main settings and the section buttons' captions.
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     const SectionCaptions captions = readMainSettings(*MainSettingsIni, s);
     Raspisanie1->setText(captions.calendar);
@@ -259,14 +258,14 @@ void TForm1::FormCreate()
     Raspisanie3->setText(captions.schedule);
     Button21->setText(captions.video);
 
-    // 4: an unknown name keeps the theme in force.
+    // An unknown theme name keeps the theme in force.
     Themes::apply(s.StyleName);
 
-    // 5
+    // The re-read runs; the strip starts afresh.
     Timer9->start();
     Strip->reset();
 
-    // 6 to 8. The strip takes the weather panel's room until a forecast has arrived (7):
+    // Layout and weather. The strip takes the weather panel's room until a forecast has arrived:
     // the feed is fetched without blocking, so a silent server cannot hold the start-up.
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
     setGeometry(screen);
@@ -274,12 +273,12 @@ void TForm1::FormCreate()
     loadWeater();
     setTimerInterval(Timer9, s.RereadInterval);
 
-    // 9
+    // The site button's caption and the buttons' fonts.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
     Button26->setText(QStringLiteral("ЗАКРЫТЬ  "));
     applyButtonFonts();
 
-    // 10
+    // The scrolling line.
     ScrollingLine = new ScrollingText(this);
     ScrollingLine->setObjectName(QStringLiteral("ScrollingLine"));
     ScrollingLine->setFont(QFont(QStringLiteral("Times New Roman"), 35, QFont::Bold));
@@ -287,19 +286,19 @@ void TForm1::FormCreate()
     ScrollingLine->setTextOffset(-8);
     startScrollingLine(QStringLiteral("Отсутствует файл бегущей строки"));
 
-    // 11
+    // A main settings file without its marker gets the defaults written.
     if (!hasMarker(*MainSettingsIni)) {
         writeMainDefaults(*MainSettingsIni);
         Themes::apply(s.StyleName);
     }
     applyThemeColors();
 
-    // 12. The photo screen's tiles of the list are made ready in the background, so that its
+    // The strip's list. The photo screen's tiles of the list are made ready in the background, so that its
     // pages are read instead of decoded, even the first after a start.
     RebuildPhotoList();
     storePhotoTiles(Strip->list());
 
-    // 13
+    // The schedule file, with its defaults when it has no marker.
     ScheduleIni = std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
     if (!hasMarker(*ScheduleIni))
         writeScheduleDefaults(*ScheduleIni);
@@ -514,7 +513,7 @@ void TForm1::Timer9Timer()
 {
     RuntimeSettings &s = runtimeSettings();
 
-    // 1, 2: a main settings file that has vanished (a share that is down) is looked for
+    // A main settings file that has vanished (a share that is down) is looked for
     // again in five minutes; the screen keeps what it has.
     s.SettingsFilePath =
         RereadSettings::settingsFilePath(IniSnapshot(Platform::inProgramFolder(LocatorFileName)));
@@ -523,7 +522,7 @@ void TForm1::Timer9Timer()
         return;
     }
 
-    // 3, 4. Read in one go: on a slow share each look at the file is a round trip, and a
+    // Read in one go: on a slow share each look at the file is a round trip, and a
     // look before every key made a re-read take seconds. A file that is there but cannot be
     // read counts as missing: its keys are unknown.
     const IniSnapshot main(s.SettingsFilePath);
@@ -534,26 +533,26 @@ void TForm1::Timer9Timer()
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     stopStrip();
 
-    // 5: switched off, the panel keeps its content until the hourly reload.
+    // The weather: switched off, the panel keeps its content until the hourly reload.
     if (s.WeatherEnabled)
         loadWeater();
 
-    // 6 to 8
+    // Style boxes, theme and colours; the strip's swipes start over.
     FontCheckBoxes = RereadSettings::readCheckBoxes(main);
     Themes::apply(s.StyleName);
     applyThemeColors();
     Strip->setIndex(-1);
 
-    // 9: after a re-read the section buttons take the site button's size too.
+    // After a re-read the section buttons take the site button's size too.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
     const QFont font = buttonFont(s.SiteButtonFontSize);
     for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
         b->setFont(font);
 
-    // 10
+    // The scrolling line, read afresh.
     startScrollingLine(QStringLiteral("Нет доступа до файла бегущей строки"));
 
-    // 11 to 13. A strip stopped by [time] image = 0 runs again once the setting is positive.
+    // The strip's list and its advance. A strip stopped by [time] image = 0 runs again once the setting is positive.
     RebuildPhotoList();
     storePhotoTiles(Strip->list());
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)

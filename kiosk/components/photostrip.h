@@ -18,6 +18,7 @@ class PhotoStrip : public QObject
 public:
     // Which captions a text is for: the strip's own, or the enlarged view's as well.
     enum class Captions { Strip, StripAndEnlarged };
+    Q_ENUM(Captions)
 
     explicit PhotoStrip(QObject *parent = nullptr);
     ~PhotoStrip() override;
