@@ -20,18 +20,6 @@ void writePicture(const QString &path, int number)
     QVERIFY(image.save(path));
 }
 
-// Waits until the background decoder has served every request made so far: it serves them
-// in order, so a marker request answered means the ones before it are done.
-[[nodiscard]] bool decoderDrained()
-{
-    QObject context;
-    bool done = false;
-    Pictures::decodeWithinInBackground(QString(), QSize(1, 1), &context,
-                                       [&done](const QImage &) { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-    return done;
-}
-
 } // namespace
 
 class PhotoStripTest : public QObject
@@ -212,7 +200,13 @@ void PhotoStripTest::stoppedAdvanceShowsNothing()
     QVERIFY(strip.isLoading());
     strip.stop();
     QVERIFY(!strip.isLoading());
-    QVERIFY(decoderDrained());
+    // The decoder serves its requests in order: once a later one is answered, the stopped
+    // advance's picture has come back too, and was dropped.
+    QObject context;
+    bool drained = false;
+    Pictures::decodeWithinInBackground(QString(), QSize(1, 1), &context,
+                                       [&drained](const QImage &) { drained = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(drained, 5000);
     QCOMPARE(shown.size(), 0);
 }
 
