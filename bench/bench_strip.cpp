@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     qint64 call = 0; // the longest advance call
     qint64 pause = 0; // the longest pause of the event loop while the picture came
     for (int i = 0; i < Advances; ++i) {
-        const QString path = Form1->PhotoList.at(i % Form1->PhotoList.size());
+        const QString path = Form1->photoStrip()->list().at(i % Form1->photoStrip()->list().size());
         QElapsedTimer timer;
         timer.start();
         if (Pictures::decodeWithin(path, Form1->size()).isNull())
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         call = std::max(call, timer.elapsed());
         sinceTick.start();
         ticker.start();
-        while (Form1->StripLoading)
+        while (Form1->photoStrip()->isLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
         longest = std::max(longest, sinceTick.elapsed());

@@ -226,13 +226,18 @@ void TMyRaspisanie::FormCreate()
     Timer2->start();
 }
 
+void TMyRaspisanie::setBellsShown(bool shown)
+{
+    FlowPanel2->setVisible(shown);
+    Label1->setVisible(shown);
+}
+
 QFont TMyRaspisanie::buttonFont(int extraPoints) const
 {
     const RuntimeSettings &s = runtimeSettings();
     const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
     QFont font(s.ButtonFontName);
-    font.setPointSize(
-        qMax(1, StartupSettings::toDecimal(s.ButtonFontSize).value_or(18) + extraPoints));
+    font.setPointSize(qMax(1, s.ButtonFontSize + extraPoints));
     font.setBold(styles.bold);
     font.setItalic(styles.italic);
     font.setUnderline(styles.underline);
@@ -278,13 +283,13 @@ void TMyRaspisanie::FormShow()
     m_built = true;
     const RuntimeSettings &s = runtimeSettings();
 
-    // 1: the settings may have changed since the last showing.
+    // Fonts first: the settings may have changed since the last showing.
     applyFonts();
     Button26->hide();
     SpeedButton2->hide();
     Timer3->start();
 
-    // 2, 3
+    // The schedule file's sections, one button each.
     m_scheduleFile = std::make_unique<IniSnapshot>(Schedule::filePath(s));
     const QList<ScheduleSection> sections = Schedule::readSections(*m_scheduleFile);
     const ScheduleLayout l = ScheduleLayout::compute(width(), height());
@@ -318,7 +323,7 @@ void TMyRaspisanie::FormShow()
     }
     FlowPanel1->relayout();
 
-    // 4, 5
+    // The bell pairs from the main settings file.
     m_mainFile = std::make_unique<IniSnapshot>(s.SettingsFilePath);
     const QList<BellPair> pairs = Schedule::readBellPairs(*m_mainFile);
     ListBox1.clear();
@@ -329,7 +334,7 @@ void TMyRaspisanie::FormShow()
     }
     ListBox3 = Schedule::breakTexts(pairs);
 
-    // 6
+    // The bell list, one line per pair.
     QFont pairFont(s.ButtonFontName);
     pairFont.setPointSize(14);
     for (int i = 0; i < qMin(int(pairs.size()), Schedule::MaxPairs); ++i) {
@@ -420,7 +425,7 @@ void TMyRaspisanie::MyButtonClick(QPushButton *sender)
     if (k < 1 || k > Schedule::MaxGroups)
         return;
 
-    // 1. Names and documents of the whole section, for the previous and next buttons.
+    // Names and documents of the whole section, for the previous and next buttons.
     GroupCount = Schedule::readGroupCount(*m_scheduleFile, CurrentSection);
     for (int j = 0; j < Schedule::MaxGroups; ++j) {
         GroupNameList[j].clear();
@@ -439,7 +444,7 @@ void TMyRaspisanie::MyButtonClick(QPushButton *sender)
         GroupDocumentList[k - 1] = group.document;
     }
 
-    // 2
+    // A fresh document view for the group.
     delete Chromium1;
     Chromium1 = new DocumentView(this);
     Chromium1->setObjectName(QStringLiteral("Chromium1"));
@@ -449,7 +454,7 @@ void TMyRaspisanie::MyButtonClick(QPushButton *sender)
     Chromium1->raise();
     Chromium1->load(GroupDocumentList[k - 1]);
 
-    // 3, 4
+    // The document takes the screen; the section controls go.
     for (QWidget *w : std::initializer_list<QWidget *> {
              FlowPanel1, FlowPanel2, Label1, SpeedButton2, SpeedButton1, Panel1, Panel2 })
         w->hide();

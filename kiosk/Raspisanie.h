@@ -43,8 +43,11 @@ public:
     enum class ScreenState { Sections, Groups, Document };
     ScreenState screenState() const;
 
-    // Controls, named as the screen names them. The main screen sets the visibility of
-    // FlowPanel2 and Label1 before showing the window.
+    // The bell list and the lesson countdown are shown only where the settings allow it;
+    // the caller decides before showing the window.
+    void setBellsShown(bool shown);
+
+    // Controls, named as the screen names them.
     QLabel *Panel1 = nullptr; // date
     QLabel *Panel2 = nullptr; // clock
     FlowPanel *FlowPanel2 = nullptr; // bell list

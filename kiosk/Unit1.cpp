@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace StartupSettings;
 
 namespace {
@@ -56,18 +58,13 @@ QFont pixelFont(const QString &family, int pixels, QFont::Weight weight = QFont:
     return font;
 }
 
-int pointSize(const QString &text, int fallback)
-{
-    return qMax(1, toDecimal(text).value_or(fallback));
-}
-
 // The main-screen buttons' font: family and styles from the settings, the given size.
-QFont buttonFont(const QString &size, int fallback)
+QFont buttonFont(int points)
 {
     const RuntimeSettings &s = runtimeSettings();
     const FontStyleSet styles = fontStylesFromText(s.ButtonFontStyles);
     QFont font(s.ButtonFontName);
-    font.setPointSize(pointSize(size, fallback));
+    font.setPointSize(qMax(1, points));
     font.setBold(styles.bold);
     font.setItalic(styles.italic);
     font.setUnderline(styles.underline);
@@ -165,7 +162,7 @@ void TForm1::createControls()
     Raspisanie1 = sectionButton("Raspisanie1");
     Raspisanie3 = sectionButton("Raspisanie3");
 
-    Panel4 = new QFrame(this);
+    Panel4 = new WeatherPanel(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -211,6 +208,13 @@ void TForm1::createControls()
     connect(Raspisanie3, &QPushButton::clicked, this, &TForm1::Raspisanie3Click);
     connect(PicShow1, &PicShow::doubleClicked, this, &TForm1::PicShow1DblClick);
 
+    Strip = new PhotoStrip(this);
+    connect(Strip, &PhotoStrip::advanceStarted, this, &TForm1::leaveEnlargedView);
+    connect(Strip, &PhotoStrip::pictureReady, this, &TForm1::showStripPicture);
+    connect(Strip, &PhotoStrip::advanced, this,
+            [this] { setTimerInterval(Timer1, runtimeSettings().SlideInterval); });
+    connect(Strip, &PhotoStrip::captionChanged, this, &TForm1::setStripCaptions);
+
     using Swipe = SwipeRecognizer::Direction;
     Gestures = new SwipeRecognizer(this);
     Gestures->watch(this, Swipe::Left | Swipe::Right | Swipe::Up | Swipe::Down);
@@ -241,14 +245,13 @@ void TForm1::FormCreate()
 {
     RuntimeSettings &s = runtimeSettings();
 
-    // 1
     setWindowTitle(QStringLiteral("Tablo"));
 
-    // 2
+    // Where the main settings file is.
     LocatorIni = std::make_unique<IniStore>(Platform::inProgramFolder(LocatorFileName));
     readLocator(*LocatorIni, s);
 
-    // 3
+    // The main settings and the section buttons' captions.
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     const SectionCaptions captions = readMainSettings(*MainSettingsIni, s);
     Raspisanie1->setText(captions.calendar);
@@ -256,16 +259,14 @@ void TForm1::FormCreate()
     Raspisanie3->setText(captions.schedule);
     Button21->setText(captions.video);
 
-    // 4: an unknown name keeps the theme in force.
+    // An unknown theme name keeps the theme in force.
     Themes::apply(s.StyleName);
 
-    // 5
+    // The re-read runs; the strip starts afresh.
     Timer9->start();
-    TransitionCounter = 0;
-    LastRandomIndex = 1;
-    PhotoIndex = 0;
+    Strip->reset();
 
-    // 6 to 8. The strip takes the weather panel's room until a forecast has arrived (7):
+    // Layout and weather. The strip takes the weather panel's room until a forecast has arrived:
     // the feed is fetched without blocking, so a silent server cannot hold the start-up.
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1280, 1024);
     setGeometry(screen);
@@ -273,12 +274,12 @@ void TForm1::FormCreate()
     loadWeater();
     setTimerInterval(Timer9, s.RereadInterval);
 
-    // 9
+    // The site button's caption and the buttons' fonts.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
     Button26->setText(QStringLiteral("ЗАКРЫТЬ  "));
     applyButtonFonts();
 
-    // 10
+    // The scrolling line.
     ScrollingLine = new ScrollingText(this);
     ScrollingLine->setObjectName(QStringLiteral("ScrollingLine"));
     ScrollingLine->setFont(QFont(QStringLiteral("Times New Roman"), 35, QFont::Bold));
@@ -286,19 +287,19 @@ void TForm1::FormCreate()
     ScrollingLine->setTextOffset(-8);
     startScrollingLine(QStringLiteral("Отсутствует файл бегущей строки"));
 
-    // 11
+    // A main settings file without its marker gets the defaults written.
     if (!hasMarker(*MainSettingsIni)) {
         writeMainDefaults(*MainSettingsIni);
         Themes::apply(s.StyleName);
     }
     applyThemeColors();
 
-    // 12. The photo screen's tiles of the list are made ready in the background, so that its
+    // The strip's list. The photo screen's tiles of the list are made ready in the background, so that its
     // pages are read instead of decoded, even the first after a start.
     RebuildPhotoList();
-    storePhotoTiles(PhotoList);
+    storePhotoTiles(Strip->list());
 
-    // 13
+    // The schedule file, with its defaults when it has no marker.
     ScheduleIni = std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
     if (!hasMarker(*ScheduleIni))
         writeScheduleDefaults(*ScheduleIni);
@@ -337,8 +338,8 @@ void TForm1::applyLayout(MainLayout::Weather weather)
 void TForm1::applyButtonFonts()
 {
     const RuntimeSettings &s = runtimeSettings();
-    SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize, 20));
-    const QFont sectionFont = buttonFont(s.ButtonFontSize, 18);
+    SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize));
+    const QFont sectionFont = buttonFont(s.ButtonFontSize);
     for (QPushButton *b : {Raspisanie1, Raspisanie3, Button21, Button22, Button26})
         b->setFont(sectionFont);
 }
@@ -349,7 +350,7 @@ void TForm1::startScrollingLine(const QString &missingText)
     const std::optional<QString> text = readScrollingText(s.ScrollingTextFile);
     s.ScrollingTextContent = text.value_or(missingText);
     ScrollingLine->stop();
-    ScrollingLine->setStep(qBound(0, toDecimal(s.ScrollingTextSpeed).value_or(1), 255));
+    ScrollingLine->setStep(qBound(0, s.ScrollingTextSpeed, 255));
     ScrollingLine->setText(s.ScrollingTextContent);
     ScrollingLine->start();
 }
@@ -443,8 +444,7 @@ void TForm1::Button21Click()
 
 void TForm1::Button22Click()
 {
-    const RuntimeSettings &s = runtimeSettings();
-    if (!QFileInfo(s.PhotoFolder).isDir()) {
+    if (!QFileInfo(runtimeSettings().PhotoFolder).isDir()) {
         showMessage(this, QStringLiteral("Доступных фото нет!!!"), windowTitle());
         return;
     }
@@ -452,21 +452,7 @@ void TForm1::Button22Click()
     showModal(Form5);
 
     stopStrip();
-    if (PhotoList.isEmpty()) {
-        startTimer1();
-        return;
-    }
-    PhotoIndex = PhotoStrip::nextIndex(PhotoIndex, PhotoList.size());
-    const QString path = PhotoList.at(PhotoIndex);
-    if (QFileInfo(s.PhotoFolder).isDir()) {
-        if (showStripPicture(path, 130))
-            setStripCaption(Label2, PhotoFiles::plainName(path, s.PhotoFolder));
-        else
-            RebuildPhotoList();
-    } else {
-        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                                    + QStringLiteral(", проверьте доступ к каталогу с фото."));
-    }
+    Strip->showNext(size());
     startTimer1();
 }
 
@@ -477,75 +463,19 @@ void TForm1::Raspisanie1Click()
 
 void TForm1::Raspisanie3Click()
 {
-    const bool view = runtimeSettings().ScheduleViewEnabled;
-    MyRaspisanie->FlowPanel2->setVisible(view);
-    MyRaspisanie->Label1->setVisible(view);
+    MyRaspisanie->setBellsShown(runtimeSettings().ScheduleViewEnabled);
     showModal(MyRaspisanie);
 }
 
 void TForm1::Timer1Timer()
 {
-    // The picture of the last tick is still being decoded: it is shown first.
-    if (StripLoading)
-        return;
-    const RuntimeSettings &s = runtimeSettings();
-    // 1 to 3: a list of fewer than two pictures is rebuilt instead.
-    const int r = PhotoStrip::pickAutomatic(PhotoList.size(), LastRandomIndex, TransitionCounter,
-                                            PhotoRandom::bounded);
-    if (r < 0) {
-        RebuildPhotoList();
-        return;
-    }
-    PhotoIndex = r;
-    const QString path = PhotoList.at(r);
-
-    // 5
-    if (!QFileInfo(s.PhotoFolder).isDir()) {
-        setStripCaption(Label2, QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                                    + QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
-        return;
-    }
-
-    // 4
-    LastRandomIndex = r;
-    leaveEnlargedView();
-    // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
-    // line and the clock would stand still at every advance.
-    const quint64 load = ++StripLoad;
-    StripLoading = true;
-    Pictures::decodeWithinInBackground(
-            path, size(), this,
-            [this, load, path, style = TransitionCounter](const QImage &picture) {
-                showAdvancedPicture(load, path, style, picture);
-            });
-}
-
-void TForm1::showAdvancedPicture(quint64 load, const QString &path, int style,
-                                 const QImage &picture)
-{
-    // The advance was stopped meanwhile (a swipe, a view opened, a re-read).
-    if (load != StripLoad)
-        return;
-    StripLoading = false;
-    if (picture.isNull()) {
-        // Unreadable or gone: the next tick picks from a fresh list.
-        RebuildPhotoList();
-        return;
-    }
-    PicShow1->setStyle(style);
-    PicShow1->setPicture(picture);
-    setTimerInterval(Timer1, runtimeSettings().SlideInterval);
-    runStripTransition();
-    setStripCaption(Label2, PhotoFiles::shortName(path));
-    // Enlarged by a double tap while it was decoded: the enlarged caption names it too.
-    setStripCaption(StaticText2, PhotoFiles::shortName(path));
+    Strip->advance(size());
 }
 
 void TForm1::stopStrip()
 {
     Timer1->stop();
-    ++StripLoad;
-    StripLoading = false;
+    Strip->stop();
 }
 
 void TForm1::Timer2Timer()
@@ -581,7 +511,7 @@ void TForm1::Timer9Timer()
 {
     RuntimeSettings &s = runtimeSettings();
 
-    // 1, 2: a main settings file that has vanished (a share that is down) is looked for
+    // A main settings file that has vanished (a share that is down) is looked for
     // again in five minutes; the screen keeps what it has.
     s.SettingsFilePath =
         RereadSettings::settingsFilePath(IniSnapshot(Platform::inProgramFolder(LocatorFileName)));
@@ -590,7 +520,7 @@ void TForm1::Timer9Timer()
         return;
     }
 
-    // 3, 4. Read in one go: on a slow share each look at the file is a round trip, and a
+    // Read in one go: on a slow share each look at the file is a round trip, and a
     // look before every key made a re-read take seconds. A file that is there but cannot be
     // read counts as missing: its keys are unknown.
     const IniSnapshot main(s.SettingsFilePath);
@@ -601,28 +531,28 @@ void TForm1::Timer9Timer()
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     stopStrip();
 
-    // 5: switched off, the panel keeps its content until the hourly reload.
+    // The weather: switched off, the panel keeps its content until the hourly reload.
     if (s.WeatherEnabled)
         loadWeater();
 
-    // 6 to 8
+    // Style boxes, theme and colours; the strip's swipes start over.
     FontCheckBoxes = RereadSettings::readCheckBoxes(main);
     Themes::apply(s.StyleName);
     applyThemeColors();
-    PhotoIndex = -1;
+    Strip->setIndex(-1);
 
-    // 9: after a re-read the section buttons take the site button's size too.
+    // After a re-read the section buttons take the site button's size too.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
-    const QFont font = buttonFont(s.SiteButtonFontSize, 18);
+    const QFont font = buttonFont(s.SiteButtonFontSize);
     for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
         b->setFont(font);
 
-    // 10
+    // The scrolling line, read afresh.
     startScrollingLine(QStringLiteral("Нет доступа до файла бегущей строки"));
 
-    // 11 to 13. A strip stopped by [time] image = 0 runs again once the setting is positive.
+    // The strip's list and its advance. A strip stopped by [time] image = 0 runs again once the setting is positive.
     RebuildPhotoList();
-    storePhotoTiles(PhotoList);
+    storePhotoTiles(Strip->list());
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
         Timer1->setInterval(s.SlideInterval);
     startTimer1();
@@ -702,105 +632,24 @@ void TForm1::placeStripAfterFirstForecast()
 void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 {
     m_weatherLoading = false;
-    // Nothing from a previous feed survives a reload.
-    qDeleteAll(Panel4->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-
-    // Every picture is checked before anything is built: a missing one hides the panel.
-    QList<QPixmap> pictures;
-    if (forecasts) {
-        for (const Weather::Forecast &f : forecasts->mid(0, Weather::MaxSlots)) {
-            QPixmap picture(Weather::picturePath(f));
-            if (picture.isNull()) {
-                forecasts = nullptr;
-                break;
-            }
-            pictures.append(picture);
-        }
-    }
-    if (!forecasts) {
+    const bool first = std::exchange(m_firstWeatherAnswer, false);
+    // The slots are built at the size the panel takes when shown.
+    Panel4->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Shown).Panel4);
+    if (!forecasts || !Panel4->setForecasts(*forecasts, Clock::now().date())) {
+        Panel4->clear();
         hideWeather();
-        m_firstWeatherAnswer = false;
         return;
     }
-
     showWeatherBand();
-    if (m_firstWeatherAnswer)
+    if (first)
         placeStripAfterFirstForecast();
-    m_firstWeatherAnswer = false;
-
-    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    const QDate today = Clock::now().date();
-    const QString family = QStringLiteral("Times New Roman");
-    auto caption = [&](QWidget *parent, const QString &name, int points, const QString &text) {
-        auto *label = new QLabel(text, parent);
-        label->setObjectName(name);
-        label->setFont(QFont(family, points));
-        label->adjustSize();
-        return label;
-    };
-    auto below = [](QLabel *label, const QLabel *above) {
-        label->move(above->x(), above->y() + above->height());
-    };
-
-    QFrame *previous = nullptr;
-    for (int i = 0; i < pictures.size(); ++i) {
-        const Weather::Forecast &f = forecasts->at(i);
-        const QString n = QString::number(i);
-        auto *slot = new QFrame(Panel4);
-        slot->setObjectName(QStringLiteral("Mypanel") + n);
-        slot->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        const int top = previous ? previous->y() + previous->height() + 1 : 5;
-        slot->setGeometry(5, top, Panel4->width() - 10, Panel4->height() / 4 - 8);
-        previous = slot;
-
-        QLabel *date = caption(slot, QStringLiteral("Labeldate") + n, 20, Weather::dateText(f));
-        date->move(10, 5);
-        QLabel *last = date;
-        const struct
-        {
-            const char *name;
-            int points;
-            QString text;
-        } column[] = {
-            { "Labeltod", 11, Weather::todText(f, today) },
-            { "Labeltemperature", 25, Weather::temperatureText(f) },
-            { "Labelheat", 11, Weather::heatText(f) },
-            { "Labelwind", 11, Weather::windText(f) },
-            { "labelrelwet", 11, Weather::relwetText(f) },
-            { "labelpressure", 11, Weather::pressureText(f) },
-        };
-        for (const auto &line : column) {
-            QLabel *label = caption(slot, QLatin1String(line.name) + n, line.points, line.text);
-            below(label, last);
-            last = label;
-        }
-
-        auto *image = new QLabel(slot);
-        image->setObjectName(QStringLiteral("imagecloudiness") + n);
-        image->setPixmap(pictures.at(i));
-        image->setGeometry(slot->width() - 92 - 10, 3, pictures.at(i).width(),
-                           pictures.at(i).height());
-        QLabel *cloudiness =
-            caption(slot, QStringLiteral("labelcloudiness") + n, 11, Weather::cloudinessText(f));
-        cloudiness->move(image->x() + 20, image->y() + image->height());
-        QLabel *precipitation = caption(slot, QStringLiteral("labelprecipitation") + n, 11,
-                                        Weather::precipitationText(f));
-        precipitation->move(image->x() + 20, cloudiness->y() + cloudiness->height());
-        slot->show();
-    }
-
-    QLabel *attribution = caption(Panel4, QStringLiteral("labelweekday0"), 12,
-                                  QString::fromUtf8(InstallationSettings::WeatherAttribution));
-    attribution->move(Panel4->width() / 2 - attribution->width() / 2,
-                      previous->y() + previous->height() + 5);
-    attribution->show();
 }
 
 void TForm1::RebuildPhotoList()
 {
-    PhotoIndex = -1;
     const QString folder = runtimeSettings().PhotoFolder;
-    PhotoList = PhotoFiles::build(folder);
+    Strip->setFolder(folder);
+    Strip->rebuild();
     const QStringList watched = PhotoFolderWatcher->directories();
     if (watched != QStringList{ folder }) {
         if (!watched.isEmpty())
@@ -833,13 +682,28 @@ void TForm1::startTimer1()
         Timer1->start();
 }
 
-bool TForm1::showStripPicture(const QString &path, int effect)
+void TForm1::setPhotoList(const QStringList &list)
+{
+    Strip->setList(list);
+}
+
+void TForm1::restartPhotoStrip()
+{
+    Strip->setIndex(-1);
+}
+
+void TForm1::showStripPicture(const QString &, int effect, const QImage &picture)
 {
     PicShow1->setStyle(effect);
-    if (!PicShow1->loadFromFile(path, size()))
-        return false;
+    PicShow1->setPicture(picture);
     runStripTransition();
-    return true;
+}
+
+void TForm1::setStripCaptions(const QString &text, PhotoStrip::Captions captions)
+{
+    setStripCaption(Label2, text);
+    if (captions == PhotoStrip::Captions::StripAndEnlarged)
+        setStripCaption(StaticText2, text);
 }
 
 void TForm1::runStripTransition()
@@ -896,35 +760,8 @@ void TForm1::PicShow1DblClick()
 
 void TForm1::FormGesture(SwipeRecognizer::Direction direction)
 {
-    using Swipe = SwipeRecognizer::Direction;
-    const RuntimeSettings &s = runtimeSettings();
     stopStrip();
-    if (PhotoList.isEmpty()) {
-        setStripCaption(Label2, QStringLiteral("Для просмотра не выбраны фотоматериалы. "));
-        startTimer1();
-        return;
-    }
-    const bool forward = direction == Swipe::Left || direction == Swipe::Down;
-    PhotoIndex = forward ? PhotoStrip::nextIndex(PhotoIndex, PhotoList.size())
-                         : PhotoStrip::previousIndex(PhotoIndex, PhotoList.size());
-    const QString path = PhotoList.at(PhotoIndex);
-    if (QFileInfo(s.PhotoFolder).isDir()) {
-        const int effect = direction == Swipe::Left ? 15 : direction == Swipe::Right ? 14 : direction == Swipe::Up ? 20 : 21;
-        if (!showStripPicture(path, effect)) {
-            RebuildPhotoList();
-            startTimer1();
-            return;
-        }
-        setStripCaption(Label2, PhotoFiles::shortName(path));
-        setStripCaption(StaticText2, PhotoFiles::shortName(path));
-        startTimer1();
-        return;
-    }
-    const QString text = QStringLiteral("Не удается загрузить фото ") + PhotoFiles::plainName(path, s.PhotoFolder)
-                         + (forward ? QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями.")
-                                    : QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
-    setStripCaption(Label2, text);
-    setStripCaption(StaticText2, text);
+    Strip->swipe(direction, size());
     startTimer1();
 }
 

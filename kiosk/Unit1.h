@@ -1,10 +1,12 @@
 #pragma once
 
 #include "mainlayout.h"
+#include "photostrip.h"
 #include "picshow.h"
 #include "rereadsettings.h"
 #include "startupsettings.h"
 #include "swiperecognizer.h"
+#include "weatherpanel.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -49,7 +51,7 @@ public:
     QPushButton *Button22 = nullptr;
     QPushButton *Raspisanie1 = nullptr;
     QPushButton *Raspisanie3 = nullptr;
-    QFrame *Panel4 = nullptr;
+    WeatherPanel *Panel4 = nullptr;
     QFrame *Panel2 = nullptr;
     PicShow *PicShow1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -77,15 +79,14 @@ public:
     std::unique_ptr<IniStore> MainSettingsIni;
     std::unique_ptr<IniStore> ScheduleIni;
 
-    int TransitionCounter = 0;
-    int LastRandomIndex = 1;
-    int PhotoIndex = 0;
-    // Full paths of the pictures of the photo folder (the hidden list ListBox1).
-    QStringList PhotoList;
+    // The photo strip's list, order and decoding; PicShow1 shows what it picks.
+    PhotoStrip *photoStrip() const { return Strip; }
+    // Hands the strip a new list (the photo folder's, read elsewhere); the swipes start over.
+    void setPhotoList(const QStringList &list);
+    // The photo screen has listed the folder afresh: the strip's swipes start over.
+    void restartPhotoStrip();
     // On while the picture fills the whole window.
     bool EnlargedView = false;
-    // On while the advance's next picture is decoded in the background.
-    bool StripLoading = false;
 
     // Handlers.
     void SpeedButton10Click();
@@ -144,7 +145,8 @@ private:
     void placeStripAfterFirstForecast();
     void enterEnlargedView();
     void leaveEnlargedView();
-    bool showStripPicture(const QString &path, int effect);
+    void showStripPicture(const QString &path, int effect, const QImage &picture);
+    void setStripCaptions(const QString &text, PhotoStrip::Captions captions);
     void runStripTransition();
     // Stops the advance; a picture it is still decoding is not shown.
     void stopStrip();
@@ -152,9 +154,9 @@ private:
     // size: at start-up, at each re-read and when pictures are copied in, not at every
     // rebuild of the strip's list (that happens at each tick while it holds fewer than two).
     void storePhotoTiles(const QStringList &paths);
-    void showAdvancedPicture(quint64 load, const QString &path, int style, const QImage &picture);
-    quint64 StripLoad = 0;
     void startTimer1();
+
+    PhotoStrip *Strip = nullptr;
 
     Weather::Fetch *m_weatherFetch = nullptr;
     bool m_weatherLoading = false; // a load whose answer has not been applied yet

@@ -274,7 +274,7 @@ bool TForm5::listFolder()
 {
     ViewerPhotoList.clear();
     if (Form1)
-        Form1->PhotoIndex = -1;
+        Form1->restartPhotoStrip();
     const QString folder = runtimeSettings().PhotoFolder;
     const std::optional<QStringList> names = PhotoFiles::listFolder(folder);
     if (!names)

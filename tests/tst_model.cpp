@@ -215,11 +215,11 @@ void ModelTest::mainSettingsDefaults()
     QCOMPARE(state.PhotoFolder, m_dir->path() + sep + "photo" + sep);
     QCOMPARE(state.VideoFolder, m_dir->path() + sep + "video" + sep);
     QCOMPARE(state.ScrollingTextFile, "text.txt");
-    QCOMPARE(state.ScrollingTextSpeed, "1");
+    QCOMPARE(state.ScrollingTextSpeed, 1);
     QCOMPARE(state.SiteAddress, QString::fromUtf8(InstallationSettings::SiteAddress));
     QCOMPARE(state.ButtonFontName, "Times New Roman");
-    QCOMPARE(state.ButtonFontSize, "18");
-    QCOMPARE(state.SiteButtonFontSize, "20");
+    QCOMPARE(state.ButtonFontSize, 18);
+    QCOMPARE(state.SiteButtonFontSize, 20);
     QCOMPARE(state.ButtonFontStyles, "[]");
     QCOMPARE(state.StyleName, "TabletDark");
     QCOMPARE(state.WeatherEnabled, true);
@@ -247,8 +247,8 @@ void ModelTest::mainSettingsValues()
     QCOMPARE(state.SlideInterval, 7000);
     QCOMPARE(state.IdleTimeout, 45);
     QCOMPARE(state.RereadInterval, 120000);
-    QCOMPARE(state.ButtonFontSize, "12");
-    QCOMPARE(state.SiteButtonFontSize, "24");
+    QCOMPARE(state.ButtonFontSize, 12);
+    QCOMPARE(state.SiteButtonFontSize, 24);
     QCOMPARE(state.ButtonFontName, "Arial");
     QCOMPARE(state.ButtonFontStyles, "[fsBold,fsItalic]");
     QCOMPARE(state.StyleName, "Light");
@@ -281,9 +281,9 @@ void ModelTest::mainSettingsBadNumbersKeepDefaults()
     QCOMPARE(state.SlideInterval, 5000);
     QCOMPARE(state.IdleTimeout, 20);
     QCOMPARE(state.RereadInterval, 1800000);
-    QCOMPARE(state.ScrollingTextSpeed, "1");
-    QCOMPARE(state.ButtonFontSize, "18");
-    QCOMPARE(state.SiteButtonFontSize, "20");
+    QCOMPARE(state.ScrollingTextSpeed, 1);
+    QCOMPARE(state.ButtonFontSize, 18);
+    QCOMPARE(state.SiteButtonFontSize, 20);
     // The rest of the file is still read.
     QCOMPARE(state.SiteButtonCaption, "Z");
 }
@@ -428,11 +428,11 @@ void ModelTest::rereadUnreadableFileKeepsSettings()
     before.PhotoFolder = "/srv/kiosk/photo/";
     before.VideoFolder = "/srv/kiosk/video/";
     before.ScrollingTextFile = "/srv/kiosk/text.txt";
-    before.ScrollingTextSpeed = "3";
+    before.ScrollingTextSpeed = 3;
     before.SiteAddress = "https://college.example/";
     before.ButtonFontName = "Arial";
-    before.ButtonFontSize = "14";
-    before.SiteButtonFontSize = "24";
+    before.ButtonFontSize = 14;
+    before.SiteButtonFontSize = 24;
     before.ButtonFontStyles = "[fsBold]";
     before.StyleName = "Carbon";
     before.CityCode = "26063";
@@ -458,7 +458,7 @@ void ModelTest::rereadUnreadableFileKeepsSettings()
             && s.ButtonFontStyles == before.ButtonFontStyles && s.StyleName == before.StyleName
             && s.CityCode == before.CityCode && s.SiteButtonCaption == before.SiteButtonCaption
             && s.WeatherEnabled == before.WeatherEnabled;
-        const bool defaults = s.StyleName == "Light" && s.ButtonFontSize == "8"
+        const bool defaults = s.StyleName == "Light" && s.ButtonFontSize == 8
             && s.PhotoFolder == QDir::separator() + QStringLiteral("photo") + QDir::separator();
         _exit((done == read ? 0 : 1) | (read ? (defaults ? 0 : 2) : (kept ? 0 : 4)));
     }

@@ -45,9 +45,9 @@ using Swipe = SwipeRecognizer::Direction;
     QTimer bound;
     bound.setSingleShot(true);
     bound.start(5000);
-    while (Form1->StripLoading && bound.isActive())
+    while (Form1->photoStrip()->isLoading() && bound.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !Form1->StripLoading;
+    return !Form1->photoStrip()->isLoading();
 }
 
 // A tile store of the test's own, with nothing kept in memory; the store as it was comes back
@@ -186,12 +186,12 @@ void PhotoViewerTest::startUpStoresTheViewersTiles()
     QVERIFY(Pictures::isStoringTiles());
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
     const QSize tile(304, 216);
-    QCOMPARE(Form1->PhotoList.size(), 20);
-    for (const QString &path : std::as_const(Form1->PhotoList))
+    QCOMPARE(Form1->photoStrip()->list().size(), 20);
+    for (const QString &path : std::as_const(Form1->photoStrip()->list()))
         QVERIFY2(QFileInfo::exists(Pictures::storedTilePath(path, tile)), qPrintable(path));
 
     // The viewer's first page is read from the store: a stored tile of another colour shows.
-    const QString marked = Form1->PhotoList.at(3);
+    const QString marked = Form1->photoStrip()->list().at(3);
     QImage black(tile, QImage::Format_RGB32);
     black.fill(Qt::black);
     QVERIFY(black.save(Pictures::storedTilePath(marked, tile), "PNG"));
@@ -226,7 +226,7 @@ void PhotoViewerTest::picturesCopiedInAreStored()
     Form1->PhotoStoreTimerTimer();
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
     QVERIFY(QFileInfo::exists(Pictures::storedTilePath(added, tile)));
-    QCOMPARE(Form1->PhotoList.size(), 3);
+    QCOMPARE(Form1->photoStrip()->list().size(), 3);
 
     // The watch follows the photo folder the settings name; a missing one is not watched.
     const QString other = m_dir->filePath(QStringLiteral("other/"));
@@ -279,10 +279,10 @@ void PhotoViewerTest::startUpListAndEmptyStrip()
         QVERIFY(writeBytes(photo(name), "x"));
     writePicture(photo("IMG_1.JPG"), 1);
     start();
-    QCOMPARE(Form1->PhotoList, QStringList { photo("IMG_1.JPG") });
-    QCOMPARE(Form1->PhotoIndex, -1);
-    QCOMPARE(Form1->TransitionCounter, 0);
-    QCOMPARE(Form1->LastRandomIndex, 1);
+    QCOMPARE(Form1->photoStrip()->list(), QStringList { photo("IMG_1.JPG") });
+    QCOMPARE(Form1->photoStrip()->index(), -1);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 0);
+    QCOMPARE(Form1->photoStrip()->lastRandomIndex(), 1);
     QCOMPARE(Form1->Timer1->interval(), 1000);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
@@ -297,7 +297,7 @@ void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
     start();
     for (int i = 0; i < 3; ++i)
         QVERIFY(advanceStrip());
-    QCOMPARE(Form1->TransitionCounter, 3);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 3);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
     QCOMPARE(Form1->Timer1->interval(), 1000);
@@ -305,7 +305,7 @@ void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
     Form1->FormGesture(Swipe::Left);
     QVERIFY(!Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "IMG_1.");
-    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->photoStrip()->index(), 0);
 }
 
 void PhotoViewerTest::advanceDecodesInBackground()
@@ -317,16 +317,16 @@ void PhotoViewerTest::advanceDecodesInBackground()
     m_draws = { 0 };
     Form1->Timer1Timer();
     // Picked, not shown yet: the screen goes on while the picture is decoded.
-    QVERIFY(Form1->StripLoading);
-    QCOMPARE(Form1->PhotoIndex, 0);
-    QCOMPARE(Form1->TransitionCounter, 1);
+    QVERIFY(Form1->photoStrip()->isLoading());
+    QCOMPARE(Form1->photoStrip()->index(), 0);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 1);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), caption);
     // A tick before it arrives picks nothing new.
     m_draws = { 1 };
     Form1->Timer1Timer();
-    QCOMPARE(Form1->TransitionCounter, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!Form1->StripLoading, 5000);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->photoStrip()->isLoading(), 5000);
     QCOMPARE(Form1->PicShow1->picture().size(), QSize(320, 200));
     QVERIFY(Form1->PicShow1->isBusy());
     QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(photo("a.jpg")));
@@ -349,17 +349,17 @@ void PhotoViewerTest::stoppedAdvanceShowsNothing()
     QVERIFY(QDir().mkpath(m_dir->filePath("video")));
     start();
     runtimeSettings().VideoFolder = m_dir->filePath("video/");
-    Form1->PhotoIndex = 1;
+    Form1->photoStrip()->setIndex(1);
     m_draws = { 0 };
     Form1->Timer1Timer();
-    QVERIFY(Form1->StripLoading);
+    QVERIFY(Form1->photoStrip()->isLoading());
     if (stop == "swipe")
         Form1->FormGesture(Swipe::Left);
     else if (stop == "video")
         Form1->Button21Click();
     else
         Form1->Button22Click();
-    QVERIFY(!Form1->StripLoading);
+    QVERIFY(!Form1->photoStrip()->isLoading());
     const QImage shown = Form1->PicShow1->picture();
     const QString caption = Form1->Label2->text();
 
@@ -381,15 +381,15 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
     start();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    const QStringList list = Form1->PhotoList;
+    const QStringList list = Form1->photoStrip()->list();
     QCOMPARE(list.size(), 2);
 
     // LastRandomIndex starts at 1: a draw of 1 is drawn again.
     m_draws = { 1, 1, 0 };
     QVERIFY(advanceStrip());
-    QCOMPARE(Form1->PhotoIndex, 0);
-    QCOMPARE(Form1->LastRandomIndex, 0);
-    QCOMPARE(Form1->TransitionCounter, 3);
+    QCOMPARE(Form1->photoStrip()->index(), 0);
+    QCOMPARE(Form1->photoStrip()->lastRandomIndex(), 0);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 3);
     QCOMPARE(Form1->PicShow1->style(), 3);
     QVERIFY(Form1->PicShow1->isBusy());
     QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(list.at(0)));
@@ -403,9 +403,9 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
 
     m_draws = { 0, 0, 1 };
     QVERIFY(advanceStrip());
-    QCOMPARE(Form1->PhotoIndex, 1);
-    QCOMPARE(Form1->LastRandomIndex, 1);
-    QCOMPARE(Form1->TransitionCounter, 6);
+    QCOMPARE(Form1->photoStrip()->index(), 1);
+    QCOMPARE(Form1->photoStrip()->lastRandomIndex(), 1);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 6);
     QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(list.at(1)));
     Form1->PicShow1->finishTransition();
     QVERIFY(Form1->PicShow1->size() != firstSize);
@@ -415,7 +415,7 @@ void PhotoViewerTest::advanceCyclesTransitions()
 {
     makePhotos(3);
     start();
-    Form1->TransitionCounter = 173;
+    Form1->photoStrip()->setTransitionCounter(173);
     QList<int> styles;
     for (int i = 0; i < 4; ++i) {
         m_draws = { i % 2 == 0 ? 0 : 2 };
@@ -447,13 +447,13 @@ void PhotoViewerTest::unreadablePictureRebuildsTheList()
     writePicture(photo("a.jpg"), 1);
     QVERIFY(writeBytes(photo("b.jpg"), "not a picture"));
     start();
-    const int bad = Form1->PhotoList.indexOf(photo("b.jpg"));
-    Form1->LastRandomIndex = -1;
+    const int bad = Form1->photoStrip()->list().indexOf(photo("b.jpg"));
+    Form1->photoStrip()->setLastRandomIndex(-1);
     m_draws = { bad };
-    Form1->PhotoList.append(photo("c.jpg")); // a stale entry the rebuild drops
+    Form1->setPhotoList(Form1->photoStrip()->list() + QStringList { photo("c.jpg") }); // a stale entry the rebuild drops
     QVERIFY(advanceStrip());
-    QCOMPARE(Form1->PhotoIndex, -1);
-    QCOMPARE(Form1->PhotoList.size(), 2);
+    QCOMPARE(Form1->photoStrip()->index(), -1);
+    QCOMPARE(Form1->photoStrip()->list().size(), 2);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
     QCOMPARE(Form1->Timer1->interval(), 1000);
@@ -465,15 +465,15 @@ void PhotoViewerTest::vanishedFolderOnAdvance()
     writePicture(photo("IMG_0001.jpg"), 1);
     writePicture(photo("IMG_0002.jpg"), 2);
     start();
-    const QStringList list = Form1->PhotoList;
+    const QStringList list = Form1->photoStrip()->list();
     QVERIFY(QDir(m_photo).removeRecursively());
     m_draws = { 0 };
     QVERIFY(advanceStrip());
     QCOMPARE(Form1->Label2->text(),
              "Не удается загрузить фото " + PhotoFiles::plainName(list.at(0), m_photo)
                  + ", проверьте наличие доступа к каталогу с фоторгафиями");
-    QCOMPARE(Form1->PhotoList, list);
-    QCOMPARE(Form1->LastRandomIndex, 1);
+    QCOMPARE(Form1->photoStrip()->list(), list);
+    QCOMPARE(Form1->photoStrip()->lastRandomIndex(), 1);
     QVERIFY(m_dialogs.messages.isEmpty());
 }
 
@@ -556,24 +556,24 @@ void PhotoViewerTest::swipes()
     QFETCH(int, effect);
     makePhotos(3);
     start();
-    Form1->PhotoIndex = from;
+    Form1->photoStrip()->setIndex(from);
     Form1->FormGesture(Swipe(direction));
-    QCOMPARE(Form1->PhotoIndex, to);
+    QCOMPARE(Form1->photoStrip()->index(), to);
     QCOMPARE(Form1->PicShow1->style(), effect);
     QVERIFY(Form1->PicShow1->isBusy());
-    const QString name = PhotoFiles::shortName(Form1->PhotoList.at(to));
+    const QString name = PhotoFiles::shortName(Form1->photoStrip()->list().at(to));
     QCOMPARE(Form1->Label2->text(), name);
     QCOMPARE(Form1->StaticText2->text(), name);
     QVERIFY(Form1->Timer1->isActive());
     // Swipes leave the automatic pick alone.
-    QCOMPARE(Form1->LastRandomIndex, 1);
-    QCOMPARE(Form1->TransitionCounter, 0);
+    QCOMPARE(Form1->photoStrip()->lastRandomIndex(), 1);
+    QCOMPARE(Form1->photoStrip()->transitionCounter(), 0);
 }
 
 void PhotoViewerTest::swipeOnEmptyList()
 {
     start();
-    QVERIFY(Form1->PhotoList.isEmpty());
+    QVERIFY(Form1->photoStrip()->list().isEmpty());
     Form1->FormGesture(Swipe::Up);
     QCOMPARE(Form1->Label2->text(), "Для просмотра не выбраны фотоматериалы. ");
     QVERIFY(Form1->Timer1->isActive());
@@ -605,7 +605,7 @@ void PhotoViewerTest::swipeWithVanishedFolder()
     QCOMPARE(Form1->Label2->text(), text);
     QCOMPARE(Form1->StaticText2->text(), text);
     QVERIFY(Form1->Timer1->isActive());
-    QCOMPARE(Form1->PhotoList.size(), 1);
+    QCOMPARE(Form1->photoStrip()->list().size(), 1);
 }
 
 void PhotoViewerTest::swipeUnreadablePicture()
@@ -614,7 +614,7 @@ void PhotoViewerTest::swipeUnreadablePicture()
     start();
     Form1->FormGesture(Swipe::Left);
     // Rebuilt, nothing shown, no message; the strip runs on.
-    QCOMPARE(Form1->PhotoIndex, -1);
+    QCOMPARE(Form1->photoStrip()->index(), -1);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
     QVERIFY(Form1->Timer1->isActive());
@@ -635,16 +635,16 @@ void PhotoViewerTest::dragsOnWindowAndPanel2()
     // Over the picture (the window's): up goes to the previous picture with effect 20.
     QWidget *picture = Form1->PicShow1;
     drag(picture, QPoint(600, 600), QPoint(600, 300));
-    QCOMPARE(Form1->PhotoIndex, 2);
+    QCOMPARE(Form1->photoStrip()->index(), 2);
     QCOMPARE(Form1->PicShow1->style(), 20);
     Form1->PicShow1->finishTransition();
     // Panel2 knows left and right only.
     const QPoint border(3, Form1->Panel2->height() / 2);
     drag(Form1->Panel2, border + QPoint(0, -200), border + QPoint(0, 200));
-    QCOMPARE(Form1->PhotoIndex, 2);
+    QCOMPARE(Form1->photoStrip()->index(), 2);
     const QPoint bottom(Form1->Panel2->width() / 2, Form1->Panel2->height() - 4);
     drag(Form1->Panel2, bottom + QPoint(200, 0), bottom);
-    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 15);
 }
 
@@ -674,7 +674,7 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
     Form1->FormGesture(Swipe::Left);
     QVERIFY(Form1->EnlargedView);
     QCOMPARE(Form1->PicShow1->geometry(), Form1->rect());
-    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->PhotoList.at(1)));
+    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->photoStrip()->list().at(1)));
     Form1->PicShow1->finishTransition();
 
     // The next automatic advance returns to the strip.
@@ -714,13 +714,13 @@ void PhotoViewerTest::doubleTapWhileDecodingNamesTheNewPicture()
     // new one is back. The new one then comes enlarged, and the enlarged caption names it.
     m_draws = { 1 };
     Form1->Timer1Timer();
-    QVERIFY(Form1->StripLoading);
+    QVERIFY(Form1->photoStrip()->isLoading());
     Form1->PicShow1DblClick();
     QVERIFY(Form1->EnlargedView);
-    QTRY_VERIFY_WITH_TIMEOUT(!Form1->StripLoading, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->photoStrip()->isLoading(), 5000);
     Form1->PicShow1->finishTransition();
     QCOMPARE(Form1->PicShow1->shownPicture().size(), QSize(200, 100));
-    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->PhotoList.at(1)));
+    QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->photoStrip()->list().at(1)));
     QVERIFY(Form1->StaticText2->isVisible());
 }
 
@@ -739,19 +739,19 @@ void PhotoViewerTest::photoButtonAfterViewer()
     writePicture(photo("IMG_0001.jpg"), 1);
     writePicture(photo("IMG_0002.jpg"), 2);
     start();
-    Form1->PhotoIndex = 1;
+    Form1->photoStrip()->setIndex(1);
     bool listed = false;
     m_dialogs.onModal = [&](QDialog *dialog) {
         // The viewer lists the folder: the strip starts again from the first entry.
-        listed = dialog == Form5 && Form1->PhotoIndex == -1 && Form5->ViewerPhotoList.size() == 2;
+        listed = dialog == Form5 && Form1->photoStrip()->index() == -1 && Form5->ViewerPhotoList.size() == 2;
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
     QVERIFY(listed);
     QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
-    QCOMPARE(Form1->PhotoIndex, 0);
+    QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 130);
-    QCOMPARE(Form1->Label2->text(), PhotoFiles::plainName(Form1->PhotoList.at(0), m_photo));
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::plainName(Form1->photoStrip()->list().at(0), m_photo));
     QVERIFY(!Form1->Label2->text().endsWith('.'));
     QVERIFY(Form1->Timer1->isActive());
 }
@@ -832,11 +832,11 @@ void PhotoViewerTest::fivePicturesFillTilesCyclically()
 {
     makePhotos(5);
     start();
-    Form1->PhotoIndex = 3;
+    Form1->photoStrip()->setIndex(3);
     Form5->show();
     QCOMPARE(tileIndices(), (QList<int> { 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0 }));
     QCOMPARE(Form5->PageCursor, 1);
-    QCOMPARE(Form1->PhotoIndex, -1);
+    QCOMPARE(Form1->photoStrip()->index(), -1);
     // Tiles showing the same photo show the same picture.
     QCOMPARE(Form5->tile(1)->picture(), Form5->tile(6)->picture());
     QVERIFY(Form5->tile(1)->picture() != Form5->tile(2)->picture());
@@ -1018,14 +1018,14 @@ void PhotoViewerTest::vanishedPhotoWhenSwiping()
     Form5->MyImageDblClick(Form5->tile(1));
     const int next = ViewerPaging::wrapNext(Form5->CurrentPhotoIndex, 4);
     QVERIFY(QFile::remove(Form5->ViewerPhotoList.at(next)));
-    Form1->PhotoIndex = 2;
+    Form1->photoStrip()->setIndex(2);
 
     Form5->Panel1Gesture(Swipe::Left);
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к фото");
     QVERIFY(Form5->Panel1->isHidden());
     QCOMPARE(Form5->ViewerPhotoList.size(), 3);
-    QCOMPARE(Form1->PhotoIndex, -1);
+    QCOMPARE(Form1->photoStrip()->index(), -1);
     // Refilled from the first photo.
     QCOMPARE(tileIndices(), (QList<int> { 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0 }));
     QCOMPARE(Form5->PageCursor, 1);

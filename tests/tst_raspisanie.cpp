@@ -99,7 +99,7 @@ void RaspisanieTest::init()
     QVERIFY(m_dir->isValid());
     runtimeSettings() = RuntimeSettings();
     runtimeSettings().SettingsFilePath = m_dir->filePath("vitrina.ini");
-    runtimeSettings().ButtonFontSize = QStringLiteral("18");
+    runtimeSettings().ButtonFontSize = 18;
     runtimeSettings().ButtonFontStyles = QStringLiteral("[fsBold]");
     m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 10, 5));
     Clock::setSource([this] { return m_now; });
@@ -143,9 +143,7 @@ void RaspisanieTest::writeMain(const QByteArray &bytes)
 // As the main screen does before its modal showing; the tests show the window directly.
 void RaspisanieTest::showViewer()
 {
-    const bool view = runtimeSettings().ScheduleViewEnabled;
-    m_viewer->FlowPanel2->setVisible(view);
-    m_viewer->Label1->setVisible(view);
+    m_viewer->setBellsShown(runtimeSettings().ScheduleViewEnabled);
     m_viewer->show();
 }
 

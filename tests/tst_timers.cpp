@@ -122,11 +122,11 @@ void TimersTest::rereadDefaults()
     QCOMPARE(s.PhotoFolder, sep + "photo" + sep);
     QCOMPARE(s.VideoFolder, sep + "video" + sep);
     QCOMPARE(s.ScrollingTextFile, "text.txt");
-    QCOMPARE(s.ScrollingTextSpeed, "1");
+    QCOMPARE(s.ScrollingTextSpeed, 1);
     QCOMPARE(s.SiteAddress, QString::fromUtf8(InstallationSettings::SiteAddress));
     QCOMPARE(s.ButtonFontName, "Times New Roman");
-    QCOMPARE(s.ButtonFontSize, "8");
-    QCOMPARE(s.SiteButtonFontSize, "18");
+    QCOMPARE(s.ButtonFontSize, 8);
+    QCOMPARE(s.SiteButtonFontSize, 18);
     QCOMPARE(s.ButtonFontStyles, "[]");
     QCOMPARE(s.StyleName, "Light");
     QCOMPARE(s.CityCode, "27611");
@@ -159,18 +159,18 @@ void TimersTest::rereadKeepsNumbersThatAreNotDecimal()
     s.SlideInterval = 7000;
     s.RereadInterval = 120000;
     s.IdleTimeout = 45;
-    s.ScrollingTextSpeed = "3";
-    s.ButtonFontSize = "14";
-    s.SiteButtonFontSize = "24";
+    s.ScrollingTextSpeed = 3;
+    s.ButtonFontSize = 14;
+    s.SiteButtonFontSize = 24;
     RereadSettings::readMainSettings(IniStore(path("main.ini")), s);
     // The bad value keeps what was there; the missing ones take the re-read defaults.
     const QString key = QString::fromLatin1(line).section('\n', 1).section('=', 0, 0);
     QCOMPARE(s.SlideInterval, key == "image" ? 7000 : 5000);
     QCOMPARE(s.RereadInterval, key == "readsetting" ? 120000 : 30 * 60000);
     QCOMPARE(s.IdleTimeout, key == "page" ? 45 : 20);
-    QCOMPARE(s.ScrollingTextSpeed, key == "speedScrollingText" ? "3" : "1");
-    QCOMPARE(s.ButtonFontSize, key == "size" ? "14" : "8");
-    QCOMPARE(s.SiteButtonFontSize, key == "sizesite" ? "24" : "18");
+    QCOMPARE(s.ScrollingTextSpeed, key == "speedScrollingText" ? 3 : 1);
+    QCOMPARE(s.ButtonFontSize, key == "size" ? 14 : 8);
+    QCOMPARE(s.SiteButtonFontSize, key == "sizesite" ? 24 : 18);
     // The rest of the file is still read.
     QCOMPARE(s.StyleName, "Carbon");
 }
@@ -250,7 +250,7 @@ void TimersTest::rereadAppliesSettings()
 {
     writeFile(path("text.txt"), "Первая строка. \r\nВторая.");
     auto form = start({});
-    form->PhotoIndex = 3;
+    form->photoStrip()->setIndex(3);
     rewrite("[time]\nimage=7\nreadsetting=3\npage=40\n"
             "[dir]\nDirimage=/srv/photo/\nDirvideo=/srv/video/\n"
             "[file]\nScrollingText="
@@ -269,7 +269,7 @@ void TimersTest::rereadAppliesSettings()
     QCOMPARE(s.IdleTimeout, 40);
     QCOMPARE(s.PhotoFolder, "/srv/photo/");
     QCOMPARE(s.VideoFolder, "/srv/video/");
-    QCOMPARE(s.ScrollingTextSpeed, "4");
+    QCOMPARE(s.ScrollingTextSpeed, 4);
     QCOMPARE(s.SiteAddress, "https://school.example/");
     QCOMPARE(s.StyleName, "Carbon");
     QCOMPARE(s.CityCode, "4368");
@@ -283,7 +283,7 @@ void TimersTest::rereadAppliesSettings()
     QCOMPARE(s.ScrollingTextContent, "Первая строка. Вторая.");
     QCOMPARE(form->ScrollingLine->text(), s.ScrollingTextContent);
     QCOMPARE(Themes::current(), "Carbon");
-    QCOMPARE(form->PhotoIndex, -1);
+    QCOMPARE(form->photoStrip()->index(), -1);
     QVERIFY(form->Timer1->isActive());
     QVERIFY(form->Timer9->isActive());
     QCOMPARE(form->Timer9->interval(), 180000);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "pictures.h"
+#include "transitions.h"
 
 
 // A picture view with numbered animated transitions. A new picture is loaded first and
@@ -28,7 +29,7 @@ public:
         Shrink, // centred; scaled down to fit only when larger than the view
     };
 
-    static constexpr int StyleCount = 176;
+    static constexpr int StyleCount = Transitions::Count;
 
     explicit PicShow(QWidget *parent = nullptr);
     ~PicShow() override;

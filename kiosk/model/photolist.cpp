@@ -63,7 +63,7 @@ QString plainName(const QString &entry, const QString &folder)
 
 } // namespace PhotoFiles
 
-namespace PhotoStrip {
+namespace StripOrder {
 
 int nextTransition(int counter)
 {
@@ -95,7 +95,7 @@ int pickAutomatic(int count, int lastRandomIndex, int &transitionCounter,
     }
 }
 
-} // namespace PhotoStrip
+} // namespace StripOrder
 
 namespace PhotoRandom {
 

@@ -39,7 +39,7 @@ QString plainName(const QString &entry, const QString &folder);
 
 } // namespace PhotoFiles
 
-namespace PhotoStrip {
+namespace StripOrder {
 
 // The picture view has this many numbered transitions; the last is never used by the advance.
 constexpr int TransitionCount = 176;
@@ -60,7 +60,7 @@ int previousIndex(int index, int count);
 int pickAutomatic(int count, int lastRandomIndex, int &transitionCounter,
                   const std::function<int(int)> &bounded);
 
-} // namespace PhotoStrip
+} // namespace StripOrder
 
 // The random source of the automatic advance; tests script it.
 namespace PhotoRandom {

@@ -13,12 +13,12 @@ using StartupSettings::toDecimal;
 namespace {
 
 // A number read as text: the new text when it holds a decimal integer, else the old one.
-void readDecimalText(const IniReader &ini, const char *section, const char *key, const char *def,
-                     QString &target)
+// A value that is not a whole number keeps what target holds.
+void readDecimal(const IniReader &ini, const char *section, const char *key, const char *def,
+                 int &target)
 {
-    const QString value = ini.readString(section, key, def);
-    if (toDecimal(value))
-        target = value;
+    if (const auto value = toDecimal(ini.readString(section, key, def)))
+        target = *value;
 }
 
 void readScaled(const IniReader &ini, const char *section, const char *key, const char *def,
@@ -56,12 +56,12 @@ bool RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &st
     state.PhotoFolder = main.readString("dir", "Dirimage", rootedFolder("photo"));
     state.VideoFolder = main.readString("dir", "Dirvideo", rootedFolder("video"));
     state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
-    readDecimalText(main, "file", "speedScrollingText", "1", state.ScrollingTextSpeed);
+    readDecimal(main, "file", "speedScrollingText", "1", state.ScrollingTextSpeed);
     state.SiteAddress =
         main.readString("site", "site", QString::fromUtf8(InstallationSettings::SiteAddress));
     state.ButtonFontName = main.readString("font", "style", QStringLiteral("Times New Roman"));
-    readDecimalText(main, "font", "size", "8", state.ButtonFontSize);
-    readDecimalText(main, "font", "sizesite", "18", state.SiteButtonFontSize);
+    readDecimal(main, "font", "size", "8", state.ButtonFontSize);
+    readDecimal(main, "font", "sizesite", "18", state.SiteButtonFontSize);
     state.ButtonFontStyles = main.readString("Font", "StyleFont", QStringLiteral("[]"));
     state.StyleName = main.readString("style", "styletest", QStringLiteral("Light"));
     state.CityCode = main.readString("weather", "sity", QStringLiteral("27611"));

@@ -15,12 +15,12 @@ struct RuntimeSettings
     QString PhotoFolder;
     QString VideoFolder;
     QString ScrollingTextFile;
-    QString ScrollingTextSpeed = QStringLiteral("1");
+    int ScrollingTextSpeed = 1;     // pixels a frame
     QString ScrollingTextContent;
     QString SiteAddress;
     QString ButtonFontName = QStringLiteral("Times New Roman");
-    QString ButtonFontSize = QStringLiteral("18");
-    QString SiteButtonFontSize = QStringLiteral("20");
+    int ButtonFontSize = 18;       // points
+    int SiteButtonFontSize = 20;   // points
     QString ButtonFontStyles = QStringLiteral("[]");
     QString StyleName = QStringLiteral("TabletDark");
     bool WeatherEnabled = true;

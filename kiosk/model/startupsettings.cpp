@@ -24,11 +24,10 @@ QString folderDefault(const QString &name)
 }
 
 // Text holding a decimal integer, or the default text when it does not hold one.
-QString decimalText(const IniReader &ini, const QString &section, const QString &key,
-                    const QString &def)
+// A whole number, or def when the value is not one.
+int decimal(const IniReader &ini, const QString &section, const QString &key, int def)
 {
-    const QString value = ini.readString(section, key, def);
-    return StartupSettings::toDecimal(value) ? value : def;
+    return StartupSettings::toDecimal(ini.readString(section, key, QString::number(def))).value_or(def);
 }
 
 } // namespace
@@ -93,11 +92,11 @@ StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniRead
     state.PhotoFolder = main.readString("dir", "Dirimage", folderDefault("photo"));
     state.VideoFolder = main.readString("dir", "Dirvideo", folderDefault("video"));
     state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
-    state.ScrollingTextSpeed = decimalText(main, "file", "speedScrollingText", "1");
+    state.ScrollingTextSpeed = decimal(main, "file", "speedScrollingText", 1);
     state.SiteAddress = main.readString("site", "site", QString::fromUtf8(InstallationSettings::SiteAddress));
     state.ButtonFontName = main.readString("font", "style", QStringLiteral("Times New Roman"));
-    state.ButtonFontSize = decimalText(main, "font", "size", "18");
-    state.SiteButtonFontSize = decimalText(main, "font", "sizesite", "20");
+    state.ButtonFontSize = decimal(main, "font", "size", 18);
+    state.SiteButtonFontSize = decimal(main, "font", "sizesite", 20);
     state.ButtonFontStyles = main.readString("Font", "StyleFont", QStringLiteral("[]"));
     state.StyleName = main.readString("style", "styletest", QStringLiteral("TabletDark"));
     state.WeatherEnabled = main.readBool("weather", "read", true);

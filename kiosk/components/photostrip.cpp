@@ -1,0 +1,160 @@
+#include "photostrip.h"
+
+#include "photolist.h"
+#include "pictures.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString CannotLoad = QStringLiteral("Не удается загрузить фото ");
+const QString CheckAccess = QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями");
+
+} // namespace
+
+PhotoStrip::PhotoStrip(QObject *parent)
+    : QObject(parent)
+{ }
+
+PhotoStrip::~PhotoStrip() = default;
+
+void PhotoStrip::setFolder(const QString &folder)
+{
+    m_folder = folder;
+}
+
+void PhotoStrip::rebuild()
+{
+    setList(PhotoFiles::build(m_folder));
+}
+
+void PhotoStrip::setList(const QStringList &list)
+{
+    m_index = -1;
+    m_list = list;
+}
+
+void PhotoStrip::reset()
+{
+    m_transitionCounter = 0;
+    m_lastRandomIndex = 1;
+    m_index = 0;
+}
+
+bool PhotoStrip::folderPresent() const
+{
+    return QFileInfo(m_folder).isDir();
+}
+
+QString PhotoStrip::missingText(const QString &path, const QString &tail) const
+{
+    return CannotLoad + PhotoFiles::plainName(path, m_folder) + tail;
+}
+
+void PhotoStrip::advance(const QSize &bound)
+{
+    // The picture of the last tick is still being decoded: it is shown first.
+    if (m_loading)
+        return;
+    // A list of fewer than two pictures is read afresh instead.
+    const int r = StripOrder::pickAutomatic(int(m_list.size()), m_lastRandomIndex,
+                                            m_transitionCounter, PhotoRandom::bounded);
+    if (r < 0) {
+        rebuild();
+        return;
+    }
+    m_index = r;
+    const QString path = m_list.at(r);
+    if (!folderPresent()) {
+        emit captionChanged(missingText(path, CheckAccess), Captions::Strip);
+        return;
+    }
+    m_lastRandomIndex = r;
+    emit advanceStarted();
+    // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
+    // line and the clock would stand still at every advance.
+    const quint64 load = ++m_load;
+    m_loading = true;
+    Pictures::decodeWithinInBackground(path, bound, this,
+                                       [this, load, path, effect = m_transitionCounter](
+                                               const QImage &picture) {
+                                           deliverAdvanced(load, path, effect, picture);
+                                       });
+}
+
+void PhotoStrip::deliverAdvanced(quint64 load, const QString &path, int effect,
+                                 const QImage &picture)
+{
+    // Stopped meanwhile (a swipe, a view opened, a re-read).
+    if (load != m_load)
+        return;
+    m_loading = false;
+    if (picture.isNull()) {
+        // Unreadable or gone: the next tick picks from a fresh list.
+        rebuild();
+        return;
+    }
+    emit pictureReady(path, effect, picture);
+    emit advanced();
+    // Enlarged by a double tap while it was decoded: the enlarged caption names it too.
+    emit captionChanged(PhotoFiles::shortName(path), Captions::StripAndEnlarged);
+}
+
+void PhotoStrip::swipe(SwipeRecognizer::Direction direction, const QSize &bound)
+{
+    using Swipe = SwipeRecognizer::Direction;
+    stop();
+    if (m_list.isEmpty()) {
+        emit captionChanged(QStringLiteral("Для просмотра не выбраны фотоматериалы. "),
+                            Captions::Strip);
+        return;
+    }
+    const bool forward = direction == Swipe::Left || direction == Swipe::Down;
+    m_index = forward ? StripOrder::nextIndex(m_index, int(m_list.size()))
+                      : StripOrder::previousIndex(m_index, int(m_list.size()));
+    const QString path = m_list.at(m_index);
+    if (!folderPresent()) {
+        // The two directions' messages differ by their full stop, as they always have.
+        emit captionChanged(missingText(path, forward ? CheckAccess + QLatin1Char('.') : CheckAccess),
+                            Captions::StripAndEnlarged);
+        return;
+    }
+    const QImage picture = Pictures::decodeWithin(path, bound);
+    if (picture.isNull()) {
+        rebuild();
+        return;
+    }
+    const int effect = direction == Swipe::Left    ? 15
+                       : direction == Swipe::Right ? 14
+                       : direction == Swipe::Up    ? 20
+                                                   : 21;
+    emit pictureReady(path, effect, picture);
+    emit captionChanged(PhotoFiles::shortName(path), Captions::StripAndEnlarged);
+}
+
+void PhotoStrip::showNext(const QSize &bound)
+{
+    stop();
+    if (m_list.isEmpty())
+        return;
+    m_index = StripOrder::nextIndex(m_index, int(m_list.size()));
+    const QString path = m_list.at(m_index);
+    if (!folderPresent()) {
+        emit captionChanged(missingText(path, QStringLiteral(", проверьте доступ к каталогу с фото.")),
+                            Captions::Strip);
+        return;
+    }
+    const QImage picture = Pictures::decodeWithin(path, bound);
+    if (picture.isNull()) {
+        rebuild();
+        return;
+    }
+    emit pictureReady(path, 130, picture);
+    emit captionChanged(PhotoFiles::plainName(path, m_folder), Captions::Strip);
+}
+
+void PhotoStrip::stop()
+{
+    ++m_load;
+    m_loading = false;
+}

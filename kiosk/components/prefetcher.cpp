@@ -1,0 +1,150 @@
+#include "backgroundworker_p.h"
+#include "pictures.h"
+#include "tilecache_p.h"
+#include "tilestore_p.h"
+
+#include <optional>
+
+namespace Pictures {
+
+using namespace Internal;
+
+namespace {
+
+// Decodes requested tiles on one background thread, leaving the other cores to the
+// user-interface thread. The tiles are handed back there; the cache is only touched there.
+class Prefetcher : public BackgroundWorker
+{
+public:
+    explicit Prefetcher(QObject *parent)
+        : BackgroundWorker(QStringLiteral("tilePrefetcher"), QThread::InheritPriority, parent)
+    { }
+
+    ~Prefetcher() override { stopThread(); }
+
+    void request(const QStringList &paths, const QSize &size)
+    {
+        const quint64 id = ++m_latest;
+        m_busy = true;
+        post([&] { m_pending = Batch { paths, size, tileStoreFolder(), id, m_epoch }; });
+    }
+
+    void cancel()
+    {
+        ++m_latest;
+        locked([this] { m_pending.reset(); });
+        m_busy = false;
+    }
+
+    // Tiles decoded before now are no longer wanted.
+    void forget()
+    {
+        ++m_epoch;
+        cancel();
+    }
+
+    bool busy() const { return m_busy; }
+
+private:
+    struct Batch
+    {
+        QStringList paths;
+        QSize size;
+        QString store;
+        quint64 id = 0;
+        quint64 epoch = 0;
+    };
+
+    void run() override
+    {
+        Batch batch;
+        while (waitFor([this] { return m_pending.has_value(); },
+                       [&] {
+                           batch = std::move(*m_pending);
+                           m_pending.reset();
+                       })) {
+            for (const QString &path : std::as_const(batch.paths)) {
+                // A newer request, a stop or the end of the program: the rest is not wanted.
+                if (stopping() || m_latest != batch.id)
+                    break;
+                // Taken before decoding: a file rewritten meanwhile then no longer matches.
+                const QFileInfo file(path);
+                const qint64 fileSize = file.size();
+                const QDateTime modified = file.lastModified();
+                const QImage image = decodeTile(path, batch.size, batch.store);
+                if (image.isNull())
+                    continue;
+                deliver(
+                    [this, path, size = batch.size, fileSize, modified, image,
+                     epoch = batch.epoch] { keep(path, size, fileSize, modified, image, epoch); });
+            }
+            deliver([this, id = batch.id] {
+                if (id == m_latest)
+                    m_busy = false;
+            });
+        }
+    }
+
+    void keep(const QString &path, const QSize &size, qint64 fileSize, const QDateTime &modified,
+              const QImage &image, quint64 epoch)
+    {
+        // A tile the page fill decoded meanwhile, still the file's, stays; one the file has
+        // changed since is replaced.
+        const TileCache::Key key { path, size };
+        if (epoch != m_epoch || tileCache().holds(key, QFileInfo(path)))
+            return;
+        tileCache().remove(key);
+        tileCache().insert(key, fileSize, modified, image);
+    }
+
+    std::optional<Batch> m_pending; // under the lock
+    std::atomic<quint64> m_latest { 0 };
+    // User-interface thread only.
+    quint64 m_epoch = 0;
+    bool m_busy = false;
+};
+
+Prefetcher *prefetcher(Create create)
+{
+    return worker<Prefetcher>(create);
+}
+
+} // namespace
+
+void Internal::forgetPrefetched()
+{
+    if (Prefetcher *p = prefetcher(Create::No))
+        p->forget();
+}
+
+void prefetchStretched(const QStringList &paths, const QSize &size)
+{
+    QStringList missing;
+    if (!size.isEmpty()) {
+        for (const QString &path : paths) {
+            if (!path.isEmpty() && !missing.contains(path)
+                && !tileCache().holds({ path, size }, QFileInfo(path)))
+                missing.append(path);
+        }
+    }
+    if (missing.isEmpty()) {
+        cancelPrefetch();
+        return;
+    }
+    if (Prefetcher *p = prefetcher(Create::IfMissing))
+        p->request(missing, size);
+}
+
+bool isPrefetching()
+{
+    const Prefetcher *p = prefetcher(Create::No);
+    return p && p->busy();
+}
+
+void cancelPrefetch()
+{
+    if (Prefetcher *p = prefetcher(Create::No))
+        p->cancel();
+}
+
+} // namespace Pictures
