@@ -817,9 +817,9 @@ void TForm1::requestExit()
 void TForm1::applySavedButtons(const FontStyleSet &styles)
 {
     const RuntimeSettings &s = runtimeSettings();
-    auto font = [&](const QString &size, int fallback) {
+    auto font = [&](int size) {
         QFont f(s.ButtonFontName);
-        f.setPointSize(pointSize(size, fallback));
+        f.setPointSize(qMax(1, size));
         f.setBold(styles.bold);
         f.setItalic(styles.italic);
         f.setUnderline(styles.underline);
@@ -827,9 +827,9 @@ void TForm1::applySavedButtons(const FontStyleSet &styles)
         return f;
     };
     Button26->setText(QStringLiteral("ЗАКРЫТЬ  "));
-    Button26->setFont(font(s.ButtonFontSize, 8));
+    Button26->setFont(font(s.ButtonFontSize));
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
-    const QFont siteFont = font(s.SiteButtonFontSize, 8);
+    const QFont siteFont = font(s.SiteButtonFontSize);
     for (QPushButton *b : { SpeedButton10, Raspisanie1, Raspisanie3, Button21, Button22 })
         b->setFont(siteFont);
 }
@@ -846,5 +846,5 @@ void TForm1::setPhotoFolder(const QString &folder)
 {
     runtimeSettings().PhotoFolder = folder;
     RebuildPhotoList();
-    storePhotoTiles(PhotoList);
+    storePhotoTiles(Strip->list());
 }

@@ -662,9 +662,7 @@ void TForm3::applyToMainScreen()
     if (text) {
         s.ScrollingTextContent = *text;
         if (Form1)
-            Form1->restartScrollingText(
-                s.ScrollingTextContent,
-                StartupSettings::toDecimal(s.ScrollingTextSpeed).value_or(1));
+            Form1->restartScrollingText(s.ScrollingTextContent, s.ScrollingTextSpeed);
     } else {
         showMessage(this,
                     QStringLiteral("Не удается прочитать файл бегущей строки «%1». "

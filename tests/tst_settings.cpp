@@ -11,6 +11,7 @@
 #include "installationsettings.h"
 #include "kiosktestsupport.h"
 #include "passwordcheck.h"
+#include "photostrip.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
 #include "testsupport.h"
@@ -822,7 +823,7 @@ void SettingsTest::saveAppliesToMainScreen()
     QCOMPARE(s.ScrollingTextContent, "Добро пожаловать.Занятия с 9:00");
     QCOMPARE(Form1->ScrollingLine->text(), s.ScrollingTextContent);
     QCOMPARE(Form1->ScrollingLine->step(), 4);
-    QStringList list = Form1->PhotoList;
+    QStringList list = Form1->photoStrip()->list();
     list.sort();
     QCOMPARE(list, QStringList({ photos + "a.jpg", photos + "b.png" }));
     QCOMPARE(s.StyleName, "Light");

@@ -90,16 +90,15 @@ OpeningResult refreshOnOpening(const IniReader &main, RuntimeSettings &state)
     state.PhotoFolder = main.readString("dir", "Dirimage", QStringLiteral("Папка с фото"));
     state.VideoFolder = main.readString("dir", "Dirvideo", QStringLiteral("Папка с видео"));
     state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
-    // Numbers kept as text: a value that is not one leaves the previous value.
-    auto numberText = [&](const char *section, const char *key, const char *def, QString &target) {
-        const QString value = main.readString(section, key, def);
-        if (toDecimal(value))
-            target = value;
+    // A value that is not a whole number leaves the previous value.
+    auto number = [&](const char *section, const char *key, const char *def, int &target) {
+        if (const auto value = toDecimal(main.readString(section, key, def)))
+            target = *value;
     };
-    numberText("file", "speedScrollingText", "1", state.ScrollingTextSpeed);
+    number("file", "speedScrollingText", "1", state.ScrollingTextSpeed);
     state.ButtonFontName = main.readString("font", "style", QStringLiteral("Шрифт"));
-    numberText("font", "size", "8", state.ButtonFontSize);
-    numberText("font", "sizesite", "8", state.SiteButtonFontSize);
+    number("font", "size", "8", state.ButtonFontSize);
+    number("font", "sizesite", "8", state.SiteButtonFontSize);
     state.SiteButtonCaption = main.readString("Name", "ButtonSite", QStringLiteral("САЙТ"));
     state.SiteAddress = main.readString("site", "site", QStringLiteral("Адрес сайта"));
     return result;
@@ -110,20 +109,16 @@ void refreshOnSave(const IniReader &main, RuntimeSettings &state)
     auto number = [&](const char *section, const char *key, int def) {
         return toDecimal(main.readString(section, key, QString::number(def))).value_or(def);
     };
-    // Numbers kept as text hold a whole number afterwards, whatever the file holds.
-    auto numberText = [&](const char *section, const char *key, int def) {
-        return QString::number(number(section, key, def));
-    };
     state.SlideInterval = scaled(number("time", "image", 5), 1000);
     state.IdleTimeout = number("time", "page", 20);
     state.RereadInterval = scaled(number("time", "readsetting", 30), 60000);
     state.PhotoFolder = main.readString("dir", "Dirimage", QStringLiteral("Папка с фото"));
     state.VideoFolder = main.readString("dir", "Dirvideo", QStringLiteral("Папка с видео"));
     state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
-    state.ScrollingTextSpeed = numberText("file", "speedScrollingText", 1);
+    state.ScrollingTextSpeed = number("file", "speedScrollingText", 1);
     state.ButtonFontName = main.readString("font", "style", QStringLiteral("Шрифт"));
-    state.ButtonFontSize = numberText("font", "size", 8);
-    state.SiteButtonFontSize = numberText("font", "sizesite", 8);
+    state.ButtonFontSize = number("font", "size", 8);
+    state.SiteButtonFontSize = number("font", "sizesite", 8);
     state.SiteButtonCaption = main.readString("Name", "ButtonSite", QStringLiteral("САЙТ"));
     state.SiteAddress = main.readString("site", "site", QStringLiteral("Сайт"));
     state.ButtonFontStyles = main.readString("Font", "StyleFont", QStringLiteral("[]"));
