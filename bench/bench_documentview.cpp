@@ -51,13 +51,12 @@ bool writeTimetable(const QString &path, int pages)
         const int cellHeight = (paper.height() - 120) / rows;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const QRect cell(column * cellWidth, 100 + row * cellHeight, cellWidth,
-                                 cellHeight);
+                const QRect cell(column * cellWidth, 100 + row * cellHeight, cellWidth, cellHeight);
                 painter.drawRect(cell);
                 painter.drawText(cell.adjusted(4, 4, -4, -4), Qt::TextWordWrap,
                                  QStringLiteral("Урок %1\nМатематика\nкаб. %2")
-                                         .arg(row + 1)
-                                         .arg(100 + page * 10 + column));
+                                     .arg(row + 1)
+                                     .arg(100 + page * 10 + column));
             }
         }
     }
@@ -129,9 +128,9 @@ Memory processTreeMemory()
 double redShare(const QRect &area)
 {
     const QImage shot = QGuiApplication::primaryScreen()
-                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
     qint64 red = 0;
     for (int y = 0; y < shot.height(); y += 2) {
         const QRgb *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
@@ -171,7 +170,8 @@ int measure(const QString &kind, const QString &file)
         document->show();
         document->load(file);
         if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
-            std::fprintf(stderr, "load returned %lld ms\n", static_cast<long long>(timer.elapsed()));
+            std::fprintf(stderr, "load returned %lld ms\n",
+                         static_cast<long long>(timer.elapsed()));
             QObject::connect(document->pdfView(), &PdfView::firstPagePainted, [&timer] {
                 std::fprintf(stderr, "painted %lld ms\n", static_cast<long long>(timer.elapsed()));
             });
@@ -217,7 +217,8 @@ Result runChild(const QString &kind, const QString &file)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--measure"), kind, file });
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--measure"), kind, file });
     child.waitForFinished(60000);
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     Result result;
@@ -232,7 +233,8 @@ Result runChild(const QString &kind, const QString &file)
 
 Result median(QList<Result> runs)
 {
-    std::sort(runs.begin(), runs.end(), [](const Result &a, const Result &b) { return a.ms < b.ms; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Result &a, const Result &b) { return a.ms < b.ms; });
     return runs.at(runs.size() / 2);
 }
 
@@ -273,9 +275,9 @@ int main(int argc, char **argv)
                         r.processes);
         }
         if (native.ms > 0 && browser.ms > 0 && native.rssKb > 0 && native.pssKb > 0) {
-            std::printf("%-8d ratio    browser/native: time %.1fx, RSS %.1fx, PSS %.1fx\n",
-                        pages, double(browser.ms) / native.ms,
-                        double(browser.rssKb) / native.rssKb, double(browser.pssKb) / native.pssKb);
+            std::printf("%-8d ratio    browser/native: time %.1fx, RSS %.1fx, PSS %.1fx\n", pages,
+                        double(browser.ms) / native.ms, double(browser.rssKb) / native.rssKb,
+                        double(browser.pssKb) / native.pssKb);
             // What opening the document added to the process without one.
             const double nativeAdded = qMax<qint64>(1, native.pssKb - none.pssKb);
             std::printf("%-8d added   browser/native: PSS %.1f MB / %.1f MB = %.1fx\n\n", pages,

@@ -4,8 +4,8 @@
 // as a ratio to the figure at rest of the same run.
 #include "Unit1.h"
 #include "browserview.h"
-#include "documentview.h"
 #include "dialogs.h"
+#include "documentview.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "windows.h"
@@ -25,7 +25,9 @@ namespace {
 
 double processCpuSeconds()
 {
-    struct rusage usage {};
+    struct rusage usage
+    {
+    };
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;

@@ -37,10 +37,11 @@ constexpr int MeasureMs = 5000;
 bool makeClip(const QString &path, const QString &size, int rate, int seconds)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 { "-v", "error", "-y", "-f", "lavfi", "-i",
-                   QStringLiteral("testsrc2=duration=%1:size=%2:rate=%3").arg(seconds).arg(size).arg(rate),
-                   "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path });
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        { "-v", "error", "-y", "-f", "lavfi", "-i",
+          QStringLiteral("testsrc2=duration=%1:size=%2:rate=%3").arg(seconds).arg(size).arg(rate),
+          "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path });
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
 }
 
@@ -121,14 +122,13 @@ double cvlcPercent(const QString &cvlc, const QStringList &files, const QList<QR
     QList<qint64> pids;
     for (int i = 0; i < files.size(); ++i) {
         auto *p = new QProcess;
-        QStringList args = { "--no-xlib", "--vout=xcb_x11", "--aout=adummy", "--quiet",
-                             "--no-video-title-show", "--no-osd", "--ignore-config",
-                             "--input-repeat=100" };
+        QStringList args = { "--no-xlib",       "--vout=xcb_x11",        "--aout=adummy",
+                             "--quiet",         "--no-video-title-show", "--no-osd",
+                             "--ignore-config", "--input-repeat=100" };
         if (bounds.isEmpty())
             args << "--fullscreen";
         else
-            args << "--no-autoscale"
-                 << QStringLiteral("--width=%1").arg(bounds.at(i).width())
+            args << "--no-autoscale" << QStringLiteral("--width=%1").arg(bounds.at(i).width())
                  << QStringLiteral("--height=%1").arg(bounds.at(i).height());
         args << files.at(i);
         QString program = cvlc;
@@ -177,7 +177,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     QTemporaryDir dir;
-    if (!dir.isValid() || !QDir().mkpath(dir.filePath("video")) || !QDir().mkpath(dir.filePath("tiles")))
+    if (!dir.isValid() || !QDir().mkpath(dir.filePath("video"))
+        || !QDir().mkpath(dir.filePath("tiles")))
         return 1;
     chmod(qPrintable(dir.path()), 0755);
     const QString hd = dir.filePath("video/hd.mp4");
@@ -201,7 +202,10 @@ int main(int argc, char *argv[])
     made.start();
     VideoPlayer::instance();
     out << QStringLiteral("libVLC instance made in %1 ms; threads %2 before it, %3 with it")
-               .arg(made.elapsed()).arg(threadsAtStart).arg(threads()) << Qt::endl;
+               .arg(made.elapsed())
+               .arg(threadsAtStart)
+               .arg(threads())
+        << Qt::endl;
     const QString cvlc = QStandardPaths::findExecutable("cvlc");
 
     // 1. One 1080p30 file full screen.
@@ -215,7 +219,8 @@ int main(int argc, char *argv[])
     if (!cvlc.isEmpty()) {
         const double theirs = cvlcPercent(cvlc, { hd }, {});
         out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2)")
-                   .arg(theirs, 0, 'f', 1).arg(ours / theirs, 0, 'f', 2);
+                   .arg(theirs, 0, 'f', 1)
+                   .arg(ours / theirs, 0, 'f', 2);
     }
     out << Qt::endl;
 
@@ -242,7 +247,8 @@ int main(int argc, char *argv[])
         if (!cvlc.isEmpty()) {
             const double theirs = cvlcPercent(cvlc, small, bounds);
             out << QStringLiteral(", four cvlc %1 %, ratio %2")
-                       .arg(theirs, 0, 'f', 1).arg(four / theirs, 0, 'f', 2);
+                       .arg(theirs, 0, 'f', 1)
+                       .arg(four / theirs, 0, 'f', 2);
         }
         out << Qt::endl;
     }
@@ -278,7 +284,10 @@ int main(int argc, char *argv[])
     }
     out << "RSS in MiB after openings " << curve.join(QStringLiteral(", ")) << Qt::endl;
     out << QStringLiteral("per opening: show %1 ms, first pictures %2 ms, closing %3 ms")
-               .arg(openMs / cycles).arg(loadMs / cycles).arg(closeMs / cycles) << Qt::endl;
+               .arg(openMs / cycles)
+               .arg(loadMs / cycles)
+               .arg(closeMs / cycles)
+        << Qt::endl;
     // libVLC's last threads end a moment after the players are gone.
     QElapsedTimer settle;
     settle.start();
@@ -288,8 +297,13 @@ int main(int argc, char *argv[])
     out << QStringLiteral("%1 openings in %2 s: RSS after the first %3 KiB, after the last %4 KiB,"
                           " ratio %5 (goal <= 1.05); threads before the first opening %6, after"
                           " the last closing %7")
-               .arg(cycles).arg(total.elapsed() / 1000.0, 0, 'f', 1).arg(firstRss).arg(lastRss)
-               .arg(double(lastRss) / double(firstRss), 0, 'f', 3).arg(threadsAtStart).arg(threads())
+               .arg(cycles)
+               .arg(total.elapsed() / 1000.0, 0, 'f', 1)
+               .arg(firstRss)
+               .arg(lastRss)
+               .arg(double(lastRss) / double(firstRss), 0, 'f', 3)
+               .arg(threadsAtStart)
+               .arg(threads())
         << Qt::endl;
     QStringList added = threadNames();
     for (const QString &name : namesAtStart)

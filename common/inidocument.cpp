@@ -383,7 +383,8 @@ QByteArray IniDocument::toBytes()
     }
     if (m_encoding == Encoding::Utf16LeBom || m_encoding == Encoding::Utf16Le) {
         QStringEncoder encoder(QStringConverter::Utf16LE);
-        const QByteArray mark = m_encoding == Encoding::Utf16LeBom ? QByteArray(Utf16LeBom) : QByteArray();
+        const QByteArray mark =
+            m_encoding == Encoding::Utf16LeBom ? QByteArray(Utf16LeBom) : QByteArray();
         return mark + QByteArray(encoder.encode(text));
     }
     return QByteArray(Utf8Bom) + text.toUtf8();

@@ -1,8 +1,8 @@
 #include "BrowserChrom.h"
 
 #include "MyCalendar.h"
-#include "documentview.h"
 #include "calendar.h"
+#include "documentview.h"
 #include "idle.h"
 #include "runtimesettings.h"
 #include "windows.h"
@@ -19,8 +19,7 @@ constexpr int ButtonHeight = 90;
 constexpr int ViewTop = 95;
 } // namespace
 
-TFormBrowser::TFormBrowser(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TFormBrowser::TFormBrowser(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FormBrowser"));
     setWindowTitle(QStringLiteral("Веб-страница"));

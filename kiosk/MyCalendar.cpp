@@ -129,8 +129,8 @@ void TFormCalendar::FormCreate()
     setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
     layoutControls();
 
-    CalendarDataFolder = Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath,
-                                                      Platform::programFolder());
+    CalendarDataFolder =
+        Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath, Platform::programFolder());
     IniStore file(filePath(CalendarDataFolder));
     writeDefaultContent(file, Platform::programFolder());
 }
@@ -180,8 +180,8 @@ void TFormCalendar::FormShow()
 {
     m_shown = true;
     Timer2->start();
-    CalendarDataFolder = Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath,
-                                                      Platform::programFolder());
+    CalendarDataFolder =
+        Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath, Platform::programFolder());
     m_file = std::make_unique<IniSnapshot>(filePath(CalendarDataFolder));
     // Each entry's kind is read once here, not at every paint of its cell.
     m_entries = CalendarEntries::read(*m_file);
@@ -268,8 +268,7 @@ void TFormCalendar::StringGrid1SelectCell(int row, int column)
     }
     AdvMetroTile1->setPicture(localPath(entry.image));
     AdvMetroTile1->move(tilePosition(column, row, StringGrid1->columnWidth(),
-                                     StringGrid1->rowHeight(), StringGrid1->x(),
-                                     StringGrid1->y()));
+                                     StringGrid1->rowHeight(), StringGrid1->x(), StringGrid1->y()));
     AdvMetroTile1->show();
     AdvMetroTile1->raise();
     // A second touch moves the tile but keeps the first touch's ten seconds.

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-
 int main(int argc, char *argv[])
 {
     BrowserView::prepareProcess();

@@ -1,7 +1,7 @@
 #include "Raspisanie.h"
 
-#include "documentview.h"
 #include "clock.h"
+#include "documentview.h"
 #include "idle.h"
 #include "inistore.h"
 #include "runtimesettings.h"

@@ -1,15 +1,15 @@
 #include "Unit1.h"
 
+#include "MyCalendar.h"
 #include "PASSWORD.h"
 #include "Raspisanie.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
-#include "MyCalendar.h"
-#include "documentview.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "documentview.h"
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
@@ -28,9 +28,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileSystemWatcher>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -115,8 +115,7 @@ void setStripCaption(QLabel *label, const QString &text)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     createControls();
@@ -283,7 +282,8 @@ void TForm1::FormCreate()
     ScrollingLine = new ScrollingText(this);
     ScrollingLine->setObjectName(QStringLiteral("ScrollingLine"));
     ScrollingLine->setFont(QFont(QStringLiteral("Times New Roman"), 35, QFont::Bold));
-    ScrollingLine->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).ScrollingLine);
+    ScrollingLine->setGeometry(
+        MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).ScrollingLine);
     ScrollingLine->setTextOffset(-8);
     startScrollingLine(QStringLiteral("Отсутствует файл бегущей строки"));
 
@@ -294,13 +294,14 @@ void TForm1::FormCreate()
     }
     applyThemeColors();
 
-    // The strip's list. The photo screen's tiles of the list are made ready in the background, so that its
-    // pages are read instead of decoded, even the first after a start.
+    // The strip's list. The photo screen's tiles of the list are made ready in the background, so
+    // that its pages are read instead of decoded, even the first after a start.
     RebuildPhotoList();
     storePhotoTiles(Strip->list());
 
     // The schedule file, with its defaults when it has no marker.
-    ScheduleIni = std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
+    ScheduleIni =
+        std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
     if (!hasMarker(*ScheduleIni))
         writeScheduleDefaults(*ScheduleIni);
 
@@ -340,7 +341,7 @@ void TForm1::applyButtonFonts()
     const RuntimeSettings &s = runtimeSettings();
     SpeedButton10->setFont(buttonFont(s.SiteButtonFontSize));
     const QFont sectionFont = buttonFont(s.ButtonFontSize);
-    for (QPushButton *b : {Raspisanie1, Raspisanie3, Button21, Button22, Button26})
+    for (QPushButton *b : { Raspisanie1, Raspisanie3, Button21, Button22, Button26 })
         b->setFont(sectionFont);
 }
 
@@ -377,17 +378,18 @@ TForm1::ScreenState TForm1::screenState() const
 void TForm1::SpeedButton10Click()
 {
     stopStrip();
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
-                                                       Panel3, Panel1, Button21, Button22})
+    for (QWidget *w : std::initializer_list<QWidget *> { SpeedButton10, Raspisanie1, Raspisanie3,
+                                                         Panel3, Panel1, Button21, Button22 })
         w->hide();
     delete SiteWindow;
-    SiteWindow = new SiteView(this,
-                              MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).SiteBrowser,
-                              Themes::windowColor(), runtimeSettings().SiteAddress);
+    SiteWindow = new SiteView(
+        this, MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).SiteBrowser,
+        Themes::windowColor(), runtimeSettings().SiteAddress);
     SiteBrowser = SiteWindow->browser();
     // Covered by the browser anyway: hidden, the line stops its frames.
     ScrollingLine->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *> { Button26, SpeedButton1, SpeedButton2, SpeedButton3 }) {
         w->show();
         w->raise();
     }
@@ -396,13 +398,14 @@ void TForm1::SpeedButton10Click()
 
 void TForm1::closeSiteView()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Button26, SpeedButton1, SpeedButton2, SpeedButton3})
+    for (QWidget *w :
+         std::initializer_list<QWidget *> { Button26, SpeedButton1, SpeedButton2, SpeedButton3 })
         w->hide();
     if (SiteWindow)
         ScrollingLine->show();
     delete SiteWindow;
-    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton10, Raspisanie1, Raspisanie3,
-                                                       Panel3, Panel1, Button21, Button22})
+    for (QWidget *w : std::initializer_list<QWidget *> { SpeedButton10, Raspisanie1, Raspisanie3,
+                                                         Panel3, Panel1, Button21, Button22 })
         w->show();
     startTimer1();
 }
@@ -550,7 +553,8 @@ void TForm1::Timer9Timer()
     // The scrolling line, read afresh.
     startScrollingLine(QStringLiteral("Нет доступа до файла бегущей строки"));
 
-    // The strip's list and its advance. A strip stopped by [time] image = 0 runs again once the setting is positive.
+    // The strip's list and its advance. A strip stopped by [time] image = 0 runs again once the
+    // setting is positive.
     RebuildPhotoList();
     storePhotoTiles(Strip->list());
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
@@ -651,7 +655,7 @@ void TForm1::RebuildPhotoList()
     Strip->setFolder(folder);
     Strip->rebuild();
     const QStringList watched = PhotoFolderWatcher->directories();
-    if (watched != QStringList{ folder }) {
+    if (watched != QStringList { folder }) {
         if (!watched.isEmpty())
             PhotoFolderWatcher->removePaths(watched);
         if (QFileInfo(folder).isDir())
@@ -777,7 +781,8 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (event->key() == Qt::Key_F3 && mods == Qt::ControlModifier) {
         Form4->showFor(Form3);
         return;

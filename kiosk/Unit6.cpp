@@ -62,15 +62,14 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
 
     for (int k = 1; k <= TileCount; ++k) {
         const QString n = QString::number(k);
-        Play[k] = pictureButton(this, QStringLiteral("Play") + n, QStringLiteral("play"),
-                                QSize(75, 75));
+        Play[k] =
+            pictureButton(this, QStringLiteral("Play") + n, QStringLiteral("play"), QSize(75, 75));
         Pause[k] = pictureButton(this, QStringLiteral("Pause") + n, QStringLiteral("pause"),
                                  QSize(75, 75));
         Pause[k]->hide();
-        FullScreen[k] = pictureButton(this,
-                                      k == 1 ? QStringLiteral("FullScreen1")
-                                             : QStringLiteral("Fullscreen") + n,
-                                      QStringLiteral("fullscreen"), QSize(75, 75));
+        FullScreen[k] = pictureButton(
+            this, k == 1 ? QStringLiteral("FullScreen1") : QStringLiteral("Fullscreen") + n,
+            QStringLiteral("fullscreen"), QSize(75, 75));
         FullScreen[k]->hide();
         Filename[k] = new QLabel(this);
         Filename[k]->setObjectName(QStringLiteral("Filename") + n);
@@ -88,12 +87,12 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
         connect(FullScreen[k], &QToolButton::clicked, this, [this, k] { FullScreenClick(k); });
     }
 
-    SpeedButton1 = pictureButton(this, QStringLiteral("SpeedButton1"),
-                                 QStringLiteral("page-back"), QSize(80, 68));
+    SpeedButton1 = pictureButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("page-back"),
+                                 QSize(80, 68));
     SpeedButton2 = pictureButton(this, QStringLiteral("SpeedButton2"),
                                  QStringLiteral("page-forward"), QSize(80, 68));
-    CloseForm = pictureButton(this, QStringLiteral("CloseForm"), QStringLiteral("close"),
-                              QSize(80, 80));
+    CloseForm =
+        pictureButton(this, QStringLiteral("CloseForm"), QStringLiteral("close"), QSize(80, 80));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -101,11 +100,11 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     Panel1->hide();
     Prev = pictureButton(Panel1, QStringLiteral("Prev"), QStringLiteral("previous"), QSize(80, 80));
     Next = pictureButton(Panel1, QStringLiteral("Next"), QStringLiteral("next"), QSize(86, 80));
-    FullPlay = pictureButton(Panel1, QStringLiteral("FullPlay"), QStringLiteral("play"),
-                             QSize(80, 80));
+    FullPlay =
+        pictureButton(Panel1, QStringLiteral("FullPlay"), QStringLiteral("play"), QSize(80, 80));
     FullPlay->hide();
-    FullPause = pictureButton(Panel1, QStringLiteral("FullPause"), QStringLiteral("pause"),
-                              QSize(80, 80));
+    FullPause =
+        pictureButton(Panel1, QStringLiteral("FullPause"), QStringLiteral("pause"), QSize(80, 80));
     Minimize1 = pictureButton(Panel1, QStringLiteral("Minimize1"), QStringLiteral("minimize"),
                               QSize(80, 80));
     VolumeMinus = pictureButton(Panel1, QStringLiteral("VolumeMinus"),
@@ -267,8 +266,8 @@ void TForm6::layoutBar()
     VolumeMinus->move(Minimize1->x() + Minimize1->width() + 20, 25);
     VolumePlus->move(VolumeMinus->x() + VolumeMinus->width() + 5, 25);
     // The percentage sits just above the volume buttons.
-    VolumeValue->setGeometry(VolumeMinus->x() - 4, 1, VolumePlus->x() + VolumePlus->width()
-                                 - VolumeMinus->x() + 40, 24);
+    VolumeValue->setGeometry(VolumeMinus->x() - 4, 1,
+                             VolumePlus->x() + VolumePlus->width() - VolumeMinus->x() + 40, 24);
     const int barLeft = VolumePlus->x() + VolumePlus->width() + 20;
     VolumeBar->setGeometry(barLeft, 5, Panel1->width() - 20 - barLeft, 20);
     FullFilename->setGeometry(barLeft, Minimize1->y() + 20, Panel1->width() - 10 - barLeft, 40);
@@ -609,8 +608,9 @@ void TForm6::NextClick()
     const QString path = VideoList.at(index);
     if (QFileInfo(path).isDir()) {
         TileFileIndex[k] = index;
-        showMessage(this, QStringLiteral("Отсутствует файл для воспроизведения")
-                              + VideoDisplayName(path), windowTitle());
+        showMessage(this,
+                    QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
+                    windowTitle());
         return;
     }
     Timer1->stop();
@@ -629,8 +629,9 @@ void TForm6::PrevClick()
     const QString path = VideoList.at(index);
     if (QFileInfo(path).isDir()) {
         TileFileIndex[k] = index;
-        showMessage(this, QStringLiteral("Отсутствует файл для воспроизведения")
-                              + VideoDisplayName(path), windowTitle());
+        showMessage(this,
+                    QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
+                    windowTitle());
         return;
     }
     switchTile(k, index);
@@ -747,8 +748,8 @@ void TForm6::turnPage(bool forward)
         QList<int> tiles;
         for (int k = 1; k <= TileCount; ++k)
             tiles.append(TileFileIndex[k]);
-        tiles = forward ? VideoPaging::pageForward(tiles, count)
-                        : VideoPaging::pageBack(tiles, count);
+        tiles =
+            forward ? VideoPaging::pageForward(tiles, count) : VideoPaging::pageBack(tiles, count);
         for (int k = 1; k <= TileCount; ++k) {
             TileFileIndex[k] = tiles.at(k - 1);
             Filename[k]->clear();

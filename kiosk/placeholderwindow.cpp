@@ -4,8 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PlaceholderWindow::PlaceholderWindow(const QString &caption, QWidget *parent)
-    : QDialog(parent)
+PlaceholderWindow::PlaceholderWindow(const QString &caption, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);

@@ -159,24 +159,27 @@ void ScheduleTab::createPage(int n, const QString &caption, const QString &secti
     labelDir->move(editDir->x() + 50, 65);
     labelDir->adjustSize();
 
-    auto *browse = tagged(new QPushButton(QStringLiteral("Обзор"), pageWidget), "NewspeedButton", n);
+    auto *browse =
+        tagged(new QPushButton(QStringLiteral("Обзор"), pageWidget), "NewspeedButton", n);
     browse->setGeometry(editDir->x() + editDir->width() + 20, 80, 60, 20);
 
     auto *editGroup = tagged(new KeyReleaseEdit(pageWidget), "NewEditGroup", n);
     editGroup->setGeometry(right + 20, 120, 300, 21);
     editGroup->setEnabled(false);
-    auto *labelGroup = tagged(new QLabel(QStringLiteral("Наименовани группы"), pageWidget),
-                              "NewLabelGroup", n);
+    auto *labelGroup =
+        tagged(new QLabel(QStringLiteral("Наименовани группы"), pageWidget), "NewLabelGroup", n);
     labelGroup->move(editGroup->x() + 50, 105);
     labelGroup->adjustSize();
 
-    auto *add = tagged(new QPushButton(QStringLiteral("Добавить"), pageWidget), "NewspeedButtonAdd", n);
+    auto *add =
+        tagged(new QPushButton(QStringLiteral("Добавить"), pageWidget), "NewspeedButtonAdd", n);
     add->setGeometry(right + 20, 160, 120, 40);
     // The caption is "Сохранить" over "изменения".
     auto *save = tagged(new QPushButton(QStringLiteral("Сохранить\nизменения"), pageWidget),
                         "NewspeedButtonSave", n);
     save->setGeometry(add->x(), add->y() + add->height() + 20, 120, 40);
-    auto *del = tagged(new QPushButton(QStringLiteral("Удалить"), pageWidget), "NewspeedButtonDel", n);
+    auto *del =
+        tagged(new QPushButton(QStringLiteral("Удалить"), pageWidget), "NewspeedButtonDel", n);
     del->setGeometry(add->x(), save->y() + save->height() + 20, 120, 40);
 
     auto *editName = tagged(new KeyReleaseEdit(pageWidget), "NewEditNamePage", n);
@@ -189,7 +192,8 @@ void ScheduleTab::createPage(int n, const QString &caption, const QString &secti
 
     PageControl3->addTab(pageWidget, caption);
 
-    connect(list, &QTableWidget::itemSelectionChanged, this, [this, n] { NewlistBoxSelectItem(n); });
+    connect(list, &QTableWidget::itemSelectionChanged, this,
+            [this, n] { NewlistBoxSelectItem(n); });
     connect(editDir, &KeyReleaseEdit::keyReleased, this, [this, n] { NewEditKeyUp(n); });
     connect(editGroup, &KeyReleaseEdit::keyReleased, this, [this, n] { NewEditKeyUp(n); });
     connect(editName, &KeyReleaseEdit::keyReleased, this, [this, n] { NewEditNamePageKeyUp(n); });
@@ -222,7 +226,8 @@ int ScheduleTab::selectedRow(const Page &p) const
 
 void ScheduleTab::tellWriteFailed()
 {
-    showMessage(window(), ScheduleEditor::writeFailedText(m_schedule ? m_schedule->path() : QString()));
+    showMessage(window(),
+                ScheduleEditor::writeFailedText(m_schedule ? m_schedule->path() : QString()));
 }
 
 void ScheduleTab::warn(const QString &text)

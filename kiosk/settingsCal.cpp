@@ -2,5 +2,4 @@
 
 TFormCalendarSetting::TFormCalendarSetting(QWidget *parent)
     : PlaceholderWindow(QStringLiteral("Настройки календаря"), parent)
-{
-}
+{ }

@@ -5,10 +5,11 @@
 
 #include "documentview.h"
 
-// The site view's document view (the browser, or the PDF view for a PDF address) in a window of its own, laid over the main screen below its
-// buttons. A window that has once held the browser engine keeps composing every frame
-// through OpenGL for as long as it lives; in a window of its own the engine goes with the
-// window, and the main screen draws as cheaply after the site view as before it.
+// The site view's document view (the browser, or the PDF view for a PDF address) in a window of its
+// own, laid over the main screen below its buttons. A window that has once held the browser engine
+// keeps composing every frame through OpenGL for as long as it lives; in a window of its own the
+// engine goes with the window, and the main screen draws as cheaply after the site view as before
+// it.
 class SiteView : public QWidget
 {
     Q_OBJECT

@@ -712,14 +712,15 @@ void AccessTest::staysInFrontUnderWindowManager()
 
     const auto managed = [] {
         QProcess p;
-        p.start(QStringLiteral("xprop"), { QStringLiteral("-root"),
-                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+        p.start(QStringLiteral("xprop"),
+                { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
         p.waitForFinished(5000);
         return p.readAllStandardOutput().contains("window id");
     };
     // A manager that ended leaves its mark behind: cleared, the mark tells when this one is up.
-    QProcess::execute(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("-remove"),
-                                                 QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
+    QProcess::execute(QStringLiteral("xprop"),
+                      { QStringLiteral("-root"), QStringLiteral("-remove"),
+                        QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
     QVERIFY(!managed());
     QProcess manager;
     manager.setProcessChannelMode(QProcess::MergedChannels);

@@ -469,7 +469,8 @@ void TestBrowserView::pickersNeverOpen_data()
 
     // A picker the engine opens window-modal blocks the window around the view for good
     // once anything hides it; none may open, whether touched or opened by the page itself.
-    for (const char *type : { "color", "date", "time", "datetime-local", "month", "week", "file" }) {
+    for (const char *type :
+         { "color", "date", "time", "datetime-local", "month", "week", "file" }) {
         QTest::addRow("%s touched", type) << QString::fromLatin1(type) << false;
         QTest::addRow("%s by showPicker()", type) << QString::fromLatin1(type) << true;
     }
@@ -677,12 +678,18 @@ void TestBrowserView::webPageCannotOpenLocalFiles_data()
 
     // A page from the web (the site, or one it links to) must not show the kiosk's own
     // files: the settings with the password, the file system through folder listings.
-    QTest::newRow("folder by a link") << "folder" << "link";
-    QTest::newRow("folder by a target=_blank link") << "folder" << "blank";
-    QTest::newRow("folder by window.open") << "folder" << "open";
-    QTest::newRow("PDF by a link") << "pdf" << "link";
-    QTest::newRow("PDF by a target=_blank link") << "pdf" << "blank";
-    QTest::newRow("PDF by window.open") << "pdf" << "open";
+    QTest::newRow("folder by a link") << "folder"
+                                      << "link";
+    QTest::newRow("folder by a target=_blank link") << "folder"
+                                                    << "blank";
+    QTest::newRow("folder by window.open") << "folder"
+                                           << "open";
+    QTest::newRow("PDF by a link") << "pdf"
+                                   << "link";
+    QTest::newRow("PDF by a target=_blank link") << "pdf"
+                                                 << "blank";
+    QTest::newRow("PDF by window.open") << "pdf"
+                                        << "open";
 }
 
 void TestBrowserView::webPageCannotOpenLocalFiles()
@@ -695,9 +702,13 @@ void TestBrowserView::webPageCannotOpenLocalFiles()
     PageServer server;
     QVERIFY(server.listen());
     server.page = "<!DOCTYPE html><html><head><title>Web page</title></head><body>"
-                  "<a id='link' href='" + local.toEncoded() + "'>link</a>"
-                  "<a id='blank' target='_blank' href='" + local.toEncoded() + "'>blank</a>"
-                  "</body></html>";
+                  "<a id='link' href='"
+        + local.toEncoded()
+        + "'>link</a>"
+          "<a id='blank' target='_blank' href='"
+        + local.toEncoded()
+        + "'>blank</a>"
+          "</body></html>";
     QCOMPARE(load(server.address()), Load::Succeeded);
     QCOMPARE(m_browser->url().scheme(), QStringLiteral("http"));
 
@@ -743,13 +754,18 @@ void TestBrowserView::localFoldersStayWithinTheSite_data()
     QTest::newRow("link to the folder above the site") << "index.html" << link << ".." << false;
     QTest::newRow("target=_blank link to the folder above the site")
         << "index.html" << blank << ".." << false;
-    QTest::newRow("window.open of the folder above the site")
-        << "index.html" << "window.open('%1')" << ".." << false;
+    QTest::newRow("window.open of the folder above the site") << "index.html"
+                                                              << "window.open('%1')"
+                                                              << ".." << false;
     QTest::newRow("link to the root folder") << "index.html" << link << "/" << false;
     QTest::newRow("parent link of the site folder's listing")
-        << "." << "document.getElementById('parentDirLink').click()" << ".." << false;
+        << "."
+        << "document.getElementById('parentDirLink').click()"
+        << ".." << false;
     QTest::newRow("parent link of a listing named without its slash")
-        << "docs" << "document.getElementById('parentDirLink').click()" << "." << false;
+        << "docs"
+        << "document.getElementById('parentDirLink').click()"
+        << "." << false;
     // What the operator put in the site's folder stays reachable.
     QTest::newRow("link to a folder inside the site") << "index.html" << link << "docs" << true;
     QTest::newRow("listing of a folder inside the site") << "." << link << "docs" << true;
@@ -782,7 +798,8 @@ void TestBrowserView::localFoldersStayWithinTheSite()
         folderPath += QLatin1Char('/');
     const QUrl target = QUrl::fromLocalFile(folderPath);
     // Inside the folder the address names, where the page's own navigations may go.
-    const QUrl next = QUrl::fromLocalFile(site.filePath(address == "docs" ? "docs/next.html" : "next.html"));
+    const QUrl next =
+        QUrl::fromLocalFile(site.filePath(address == "docs" ? "docs/next.html" : "next.html"));
 
     QList<QUrl> shownUrls;
     // The connection ends with the test, however it ends.
@@ -836,11 +853,13 @@ void TestBrowserView::localFilesStayWithinTheSite()
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     };
-    const QByteArray sitePage = "<!DOCTYPE html><html><head><title>Site</title></head><body></body></html>";
+    const QByteArray sitePage =
+        "<!DOCTYPE html><html><head><title>Site</title></head><body></body></html>";
     // The target tells its opener it was reached, whatever frame it is in.
-    const QByteArray target = "<!DOCTYPE html><html><head><title>Target</title></head><body>"
-                              "TARGET<script>if (parent !== window) parent.postMessage('reached', '*');"
-                              "</script></body></html>";
+    const QByteArray target =
+        "<!DOCTYPE html><html><head><title>Target</title></head><body>"
+        "TARGET<script>if (parent !== window) parent.postMessage('reached', '*');"
+        "</script></body></html>";
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     for (const QDir &dir : { site, secret }) {

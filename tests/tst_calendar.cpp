@@ -70,28 +70,27 @@ void CalendarTest::monthGrid_data()
 
     QTest::newRow("starts on Sunday: day 1 in column 6 (June 2025)")
         << 2025 << 6 << 6
-        << QStringList { ". . . . . . 1", "2 3 4 5 6 7 8", "9 10 11 12 13 14 15",
+        << QStringList { ". . . . . . 1",        "2 3 4 5 6 7 8",        "9 10 11 12 13 14 15",
                          "16 17 18 19 20 21 22", "23 24 25 26 27 28 29", "30 . . . . . ." };
     QTest::newRow("starts on Monday: day 1 in column 0 (December 2025)")
         << 2025 << 12 << 0
-        << QStringList { "1 2 3 4 5 6 7", "8 9 10 11 12 13 14", "15 16 17 18 19 20 21",
-                         "22 23 24 25 26 27 28", "29 30 31 . . . .", ". . . . . . ." };
+        << QStringList { "1 2 3 4 5 6 7",        "8 9 10 11 12 13 14", "15 16 17 18 19 20 21",
+                         "22 23 24 25 26 27 28", "29 30 31 . . . .",   ". . . . . . ." };
     QTest::newRow("February of a common year starting Monday fills rows 1-4 (2027)")
         << 2027 << 2 << 0
-        << QStringList { "1 2 3 4 5 6 7", "8 9 10 11 12 13 14", "15 16 17 18 19 20 21",
-                         "22 23 24 25 26 27 28", ". . . . . . .", ". . . . . . ." };
+        << QStringList { "1 2 3 4 5 6 7",        "8 9 10 11 12 13 14", "15 16 17 18 19 20 21",
+                         "22 23 24 25 26 27 28", ". . . . . . .",      ". . . . . . ." };
     QTest::newRow("February of a leap year has the 29th (2024, starts Thursday)")
         << 2024 << 2 << 3
-        << QStringList { ". . . 1 2 3 4", "5 6 7 8 9 10 11", "12 13 14 15 16 17 18",
+        << QStringList { ". . . 1 2 3 4",        "5 6 7 8 9 10 11",   "12 13 14 15 16 17 18",
                          "19 20 21 22 23 24 25", "26 27 28 29 . . .", ". . . . . . ." };
-    QTest::newRow("2100 is no leap year") << 2100 << 2 << 0
-                                          << QStringList { "1 2 3 4 5 6 7", "8 9 10 11 12 13 14",
-                                                           "15 16 17 18 19 20 21",
-                                                           "22 23 24 25 26 27 28",
-                                                           ". . . . . . .", ". . . . . . ." };
+    QTest::newRow("2100 is no leap year")
+        << 2100 << 2 << 0
+        << QStringList { "1 2 3 4 5 6 7",        "8 9 10 11 12 13 14", "15 16 17 18 19 20 21",
+                         "22 23 24 25 26 27 28", ". . . . . . .",      ". . . . . . ." };
     QTest::newRow("31 days from Saturday need row 6 (March 2025)")
         << 2025 << 3 << 5
-        << QStringList { ". . . . . 1 2", "3 4 5 6 7 8 9", "10 11 12 13 14 15 16",
+        << QStringList { ". . . . . 1 2",        "3 4 5 6 7 8 9",        "10 11 12 13 14 15 16",
                          "17 18 19 20 21 22 23", "24 25 26 27 28 29 30", "31 . . . . . ." };
 }
 
@@ -159,11 +158,17 @@ void CalendarTest::headerTexts_data()
     QTest::addColumn<QString>("narrow");
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("next");
-    QTest::newRow("December") << 2026 << 12 << "Декабрь    2026 года." << "Декабрь 2026 года."
-                              << "Ноябрь" << "Январь";
-    QTest::newRow("January") << 2027 << 1 << "Январь    2027 года." << "Январь 2027 года."
-                             << "Декабрь" << "Февраль";
-    QTest::newRow("June") << 2026 << 6 << "Июнь    2026 года." << "Июнь 2026 года." << "Май"
+    QTest::newRow("December") << 2026 << 12 << "Декабрь    2026 года."
+                              << "Декабрь 2026 года."
+                              << "Ноябрь"
+                              << "Январь";
+    QTest::newRow("January") << 2027 << 1 << "Январь    2027 года."
+                             << "Январь 2027 года."
+                             << "Декабрь"
+                             << "Февраль";
+    QTest::newRow("June") << 2026 << 6 << "Июнь    2026 года."
+                          << "Июнь 2026 года."
+                          << "Май"
                           << "Июль";
 }
 
@@ -185,8 +190,7 @@ void CalendarTest::headerTexts()
 void CalendarTest::todayLine()
 {
     QCOMPARE(Calendar::todayLine(QDate(2027, 3, 8)), QStringLiteral("Сегодня: 08.03.2027 года."));
-    QCOMPARE(Calendar::todayLine(QDate(2026, 12, 14)),
-             QStringLiteral("Сегодня: 14.12.2026 года."));
+    QCOMPARE(Calendar::todayLine(QDate(2026, 12, 14)), QStringLiteral("Сегодня: 14.12.2026 года."));
     // Stepping wraps over the year both ways.
     QCOMPARE((MonthGrid { 2026, 12 }.next().year), 2027);
     QCOMPARE((MonthGrid { 2026, 12 }.next().month), 1);
@@ -204,13 +208,14 @@ void CalendarTest::tilePlacement_data()
     const int q = 122;
     QTest::newRow("top left quadrant: right of and below the cell")
         << 0 << 1 << QPoint(5 + p, 90 + 2 * q);
-    QTest::newRow("column 2 row 3 still right and below") << 2 << 3 << QPoint(5 + 3 * p, 90 + 4 * q);
-    QTest::newRow("top right quadrant: left of and below") << 6 << 2
-                                                           << QPoint(5 + 6 * p - 330, 90 + 3 * q);
-    QTest::newRow("bottom left quadrant: right of and above") << 1 << 4
-                                                              << QPoint(5 + 2 * p, 90 + 4 * q - 200);
-    QTest::newRow("bottom right quadrant: left of and above") << 5 << 6
-                                                              << QPoint(5 + 5 * p - 330, 90 + 6 * q - 200);
+    QTest::newRow("column 2 row 3 still right and below")
+        << 2 << 3 << QPoint(5 + 3 * p, 90 + 4 * q);
+    QTest::newRow("top right quadrant: left of and below")
+        << 6 << 2 << QPoint(5 + 6 * p - 330, 90 + 3 * q);
+    QTest::newRow("bottom left quadrant: right of and above")
+        << 1 << 4 << QPoint(5 + 2 * p, 90 + 4 * q - 200);
+    QTest::newRow("bottom right quadrant: left of and above")
+        << 5 << 6 << QPoint(5 + 5 * p - 330, 90 + 6 * q - 200);
 }
 
 void CalendarTest::tilePlacement()
@@ -300,8 +305,9 @@ void CalendarTest::appearanceDefaultsAndBadColours()
     QVERIFY(!a.saturday);
     QVERIFY(a.sunday);
 
-    QVERIFY(writeBytes(path, "[ini]\r\nsaturday=2\r\nSUNDAY=0\r\nevent=clPink\r\n"
-                             "holiday=$0000FF00\r\noutput=CLYELLOW\r\nfontsize=abc\r\n"));
+    QVERIFY(writeBytes(path,
+                       "[ini]\r\nsaturday=2\r\nSUNDAY=0\r\nevent=clPink\r\n"
+                       "holiday=$0000FF00\r\noutput=CLYELLOW\r\nfontsize=abc\r\n"));
     a = CalendarAppearance::read(IniSnapshot(path));
     QVERIFY(a.saturday);
     QVERIFY(!a.sunday);
@@ -317,14 +323,15 @@ void CalendarTest::entriesAndKinds()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("dateini.ini");
-    QVERIFY(writeBytes(path, cp1251(QStringLiteral(
-                                 "[ini]\r\nfile=1\r\n"
-                                 "[8.3.2017]\r\neventday=3\r\nevent=<body> <p align=\"center\"> "
-                                 "8 Марта </p> </body>\r\n"
-                                 "[08.03.2017]\r\neventday=2\r\n"
-                                 "[1.4.2017]\r\n"
-                                 "[2.4.2017]\r\neventday=7\r\nimage=/x/y.png\r\nfile=/x/z.pdf\r\n"
-                                 "[3.4.2017]\r\neventday=zwei\r\n"))));
+    QVERIFY(writeBytes(
+        path,
+        cp1251(QStringLiteral("[ini]\r\nfile=1\r\n"
+                              "[8.3.2017]\r\neventday=3\r\nevent=<body> <p align=\"center\"> "
+                              "8 Марта </p> </body>\r\n"
+                              "[08.03.2017]\r\neventday=2\r\n"
+                              "[1.4.2017]\r\n"
+                              "[2.4.2017]\r\neventday=7\r\nimage=/x/y.png\r\nfile=/x/z.pdf\r\n"
+                              "[3.4.2017]\r\neventday=zwei\r\n"))));
     const IniSnapshot file(path);
     const CalendarEntries entries = CalendarEntries::read(file);
     QVERIFY(entries.contains("8.3.2017"));
@@ -343,8 +350,7 @@ void CalendarTest::entriesAndKinds()
     QCOMPARE(kindColour(look, 7), 0u);
 
     const CalendarEntry holiday = readEntry(file, "8.3.2017", "/data");
-    QCOMPARE(holiday.event,
-             QStringLiteral("<body> <p align=\"center\"> 8 Марта </p> </body>"));
+    QCOMPARE(holiday.event, QStringLiteral("<body> <p align=\"center\"> 8 Марта </p> </body>"));
     QCOMPARE(holiday.image, QStringLiteral("/data/image/event.png"));
     QCOMPARE(holiday.file, QString());
     const CalendarEntry other = readEntry(file, "2.4.2017", "/data");
@@ -373,10 +379,14 @@ void CalendarTest::htmlToPlainText_data()
     QTest::newRow("editor form") << entryHtml("Концерт\r\n в 15:00") << "Концерт в 15:00";
     QTest::newRow("default entry") << "<body> <p align=\"center\"> Новый год </p> </body>"
                                    << "Новый год";
-    QTest::newRow("entities and spaces") << "<p>  A &amp;  B &lt;3&gt; </p>" << "A & B <3>";
-    QTest::newRow("script dropped") << "<body><script>alert(1)</script>Текст</body>" << "Текст";
-    QTest::newRow("line break kept") << "<p>один<br>два</p>" << "один\nдва";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("entities and spaces") << "<p>  A &amp;  B &lt;3&gt; </p>"
+                                         << "A & B <3>";
+    QTest::newRow("script dropped") << "<body><script>alert(1)</script>Текст</body>"
+                                    << "Текст";
+    QTest::newRow("line break kept") << "<p>один<br>два</p>"
+                                     << "один\nдва";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void CalendarTest::htmlToPlainText()
@@ -408,8 +418,8 @@ void CalendarTest::defaultContentFreshFile()
         QVERIFY(writeDefaultContent(file, "/prog"));
     }
     const IniSnapshot file(path);
-    QCOMPARE(file.sections(), QStringList({ "ini", "31.12.2017", "23.2.2017", "8.3.2017",
-                                            "9.5.2017" }));
+    QCOMPARE(file.sections(),
+             QStringList({ "ini", "31.12.2017", "23.2.2017", "8.3.2017", "9.5.2017" }));
     QCOMPARE(file.keys("ini"),
              QStringList({ "file", "fontsize", "fontname", "DownBorderColor", "DownColor",
                            "DownTextColor", "HoverBorderColor", "HoverColor", "HoverTextColor",
@@ -434,10 +444,11 @@ void CalendarTest::defaultContentKeepsOperatorCalendar()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("dateini.ini");
     // An operator's calendar whose marker was lost: its look and its own 8 March stay.
-    QVERIFY(writeBytes(path, cp1251(QStringLiteral(
-                                 "[ini]\r\nevent=clPurple\r\nholiday=$00123456\r\nSunday=0\r\n"
-                                 "[8.3.2017]\r\nevent=Свой текст\r\neventday=1\r\n"
-                                 "[1.9.2026]\r\nevent=День знаний\r\n"))));
+    QVERIFY(writeBytes(
+        path,
+        cp1251(QStringLiteral("[ini]\r\nevent=clPurple\r\nholiday=$00123456\r\nSunday=0\r\n"
+                              "[8.3.2017]\r\nevent=Свой текст\r\neventday=1\r\n"
+                              "[1.9.2026]\r\nevent=День знаний\r\n"))));
     {
         IniStore file(path);
         QVERIFY(writeDefaultContent(file, "/prog"));
@@ -455,8 +466,8 @@ void CalendarTest::defaultContentKeepsOperatorCalendar()
     QCOMPARE(file.readInteger("8.3.2017", "eventday", 0), 1);
     QVERIFY(!file.valueExists("8.3.2017", "image"));
     QCOMPARE(file.readString("1.9.2026", "event", ""), QStringLiteral("День знаний"));
-    QCOMPARE(file.sections(), QStringList({ "ini", "8.3.2017", "1.9.2026", "31.12.2017",
-                                            "23.2.2017", "9.5.2017" }));
+    QCOMPARE(file.sections(),
+             QStringList({ "ini", "8.3.2017", "1.9.2026", "31.12.2017", "23.2.2017", "9.5.2017" }));
 }
 
 void CalendarTest::defaultContentLeavesMarkedFileAlone()

@@ -2,18 +2,18 @@
 #include "MyCalendar.h"
 #include "Unit4.h"
 #include "browserview.h"
-#include "documentview.h"
 #include "calendar.h"
 #include "clock.h"
 #include "daygrid.h"
 #include "dialogs.h"
+#include "documentview.h"
 #include "entrytile.h"
 #include "idle.h"
 #include "inistore.h"
+#include "kiosktestsupport.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "settingsCal.h"
-#include "kiosktestsupport.h"
 #include "testsupport.h"
 #include "windows.h"
 
@@ -208,7 +208,8 @@ void CalendarViewerTest::layoutAt1280x1024()
     QCOMPARE(v.StaticText2->geometry(), QRect(5, 1024 - 70, 1270, 70));
     QCOMPARE(v.AdvMetroTile1->size(), QSize(330, 200));
     QVERIFY(v.StaticText1->font().pixelSize() <= 60);
-    QVERIFY(QFontMetrics(v.StaticText1->font()).horizontalAdvance(v.StaticText1->text()) <= v.StaticText1->width());
+    QVERIFY(QFontMetrics(v.StaticText1->font()).horizontalAdvance(v.StaticText1->text())
+            <= v.StaticText1->width());
     QCOMPARE(v.StringGrid1->font().pixelSize(), 27);
 }
 
@@ -238,7 +239,7 @@ void CalendarViewerTest::entryShowsItsTile()
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(QColor(200, 30, 30));
     QVERIFY(picture.save(m_dir->filePath("pic.png")));
-    writeCalendar(Html.arg("Концерт") .prepend(QStringLiteral("[10.3.2027]\r\neventday=1\r\nevent="))
+    writeCalendar(Html.arg("Концерт").prepend(QStringLiteral("[10.3.2027]\r\neventday=1\r\nevent="))
                   + QStringLiteral("\r\nimage=%1\r\nfile=%2\r\n")
                         .arg(m_dir->filePath("pic.png"), m_dir->filePath("page.html")));
     show();
@@ -266,7 +267,8 @@ void CalendarViewerTest::tilePlacementThursdayRow5()
     QTest::mouseClick(m_viewer->SpeedButton1, Qt::LeftButton);
     QCOMPARE(m_viewer->StringGrid1->text(5, 3), QStringLiteral("29"));
     clickCell(5, 3);
-    const QRect cell = m_viewer->StringGrid1->cellRect(5, 3).translated(m_viewer->StringGrid1->pos());
+    const QRect cell =
+        m_viewer->StringGrid1->cellRect(5, 3).translated(m_viewer->StringGrid1->pos());
     const QRect tile = m_viewer->AdvMetroTile1->geometry();
     QVERIFY(m_viewer->AdvMetroTile1->isVisible());
     QCOMPARE(tile.right() + 1, cell.left());
@@ -382,12 +384,17 @@ void CalendarViewerTest::stepping_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("firstCell");
     QTest::newRow("next from December") << QDate(2026, 12, 14) << true << "Январь 2027 года."
-                                        << "Декабрь" << "Февраль" << "";
-    QTest::newRow("previous from January") << QDate(2027, 1, 20) << false
-                                           << "Декабрь 2026 года." << "Ноябрь" << "Январь"
+                                        << "Декабрь"
+                                        << "Февраль"
+                                        << "";
+    QTest::newRow("previous from January") << QDate(2027, 1, 20) << false << "Декабрь 2026 года."
+                                           << "Ноябрь"
+                                           << "Январь"
                                            << "";
     QTest::newRow("next from March") << QDate(2027, 3, 14) << true << "Апрель 2027 года."
-                                     << "Март" << "Май" << "";
+                                     << "Март"
+                                     << "Май"
+                                     << "";
 }
 
 void CalendarViewerTest::stepping()
@@ -580,7 +587,8 @@ void CalendarViewerTest::browserOpensFreshEachTime()
     QSignalSpy loaded(m_browser->Chromium1.data(), &DocumentView::loadFinished);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1, 15000);
     m_browser->Chromium1->load(m_dir->filePath("b.html"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->Chromium1->browserView()->view()->history()->count() == 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->Chromium1->browserView()->view()->history()->count() == 2,
+                             15000);
     m_browser->hide();
     QVERIFY(!m_browser->Chromium1);
 
@@ -702,14 +710,18 @@ void CalendarViewerTest::badEntries_data()
     QTest::addColumn<QString>("shownText");
     QTest::newRow("missing picture") << "missing" << Html.arg("Нет картинки") << ""
                                      << "Нет картинки";
-    QTest::newRow("0-byte picture") << "empty" << Html.arg("Пусто") << "" << "Пусто";
+    QTest::newRow("0-byte picture") << "empty" << Html.arg("Пусто") << ""
+                                    << "Пусто";
     QTest::newRow("truncated picture") << "truncated" << Html.arg("Обрезано") << ""
                                        << "Обрезано";
-    QTest::newRow("30000 x 30000 PNG") << "huge" << Html.arg("Огромная") << "" << "Огромная";
+    QTest::newRow("30000 x 30000 PNG") << "huge" << Html.arg("Огромная") << ""
+                                       << "Огромная";
     // Only what a tile can ever show is laid out, so that the touch does not stall.
     QTest::newRow("100,000 characters") << "missing" << QString(100000, QChar(u'ж')) << ""
                                         << QString(3000, QChar(u'ж')) + QStringLiteral("…");
-    QTest::newRow("script") << "missing" << "<script>document.write('x')</script>Текст" << ""
+    QTest::newRow("script") << "missing"
+                            << "<script>document.write('x')</script>Текст"
+                            << ""
                             << "Текст";
     QTest::newRow("extra page is a folder") << "missing" << Html.arg("Папка") << "folder"
                                             << "Папка";
@@ -805,7 +817,7 @@ void CalendarViewerTest::tileColoursFollowItsState()
     QVERIFY(writeBytes(m_dir->filePath("dateini.ini"),
                        "[ini]\r\nfile=1\r\nDownBorderColor=clRed\r\nDownColor=clYellow\r\n"
                        "TextColor=$00FF0000\r\nfontsize=20\r\n"
-                       + readBytes(m_dir->filePath("dateini.ini"))));
+                           + readBytes(m_dir->filePath("dateini.ini"))));
     show();
     QCOMPARE(tile->colours().downBorder, QColor(255, 0, 0));
     QCOMPARE(tile->colours().text, QColor(0, 0, 255));

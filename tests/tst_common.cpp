@@ -25,10 +25,10 @@
 
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -89,14 +89,14 @@ class PipeGuard
 public:
     explicit PipeGuard(const QString &path)
         : m_thread([this, name = QFile::encodeName(path)] {
-              std::unique_lock lock(m_mutex);
-              while (!m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_done; })) {
-                  m_freed = true;
-                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0)
-                      ::close(fd);
-              }
-          })
+            std::unique_lock lock(m_mutex);
+            while (!m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_done; })) {
+                m_freed = true;
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        })
     { }
     ~PipeGuard() { release(); }
     // Ends the guard; true when it had to free a reader.
@@ -1192,7 +1192,8 @@ void TestIniStore::unreadableFileKeptWhole()
         const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
             | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(m_dir.path(), open));
-        QVERIFY(QFile::setPermissions(dir, open | QFileDevice::WriteOther | QFileDevice::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(dir, open | QFileDevice::WriteOther | QFileDevice::ReadOther));
         QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
     }
     std::fflush(nullptr);
@@ -1629,8 +1630,8 @@ void TestPasswordCheck::unreadableLocatorOpensNothing()
     const QString dir = m_dir.filePath("locator-" + kind);
     QVERIFY(QDir().mkpath(dir));
     const QString path = dir + "/filesetting.ini";
-    QVERIFY(writeBytes(
-        path, cp1251("[passwd]\r\npasswd=" + m_hashCyrillic + "\r\n[ini]\r\nfile=1\r\n")));
+    QVERIFY(writeBytes(path,
+                       cp1251("[passwd]\r\npasswd=" + m_hashCyrillic + "\r\n[ini]\r\nfile=1\r\n")));
     const bool asNobody = kind == "permission" && geteuid() == 0;
     if (kind == "huge")
         QVERIFY(QFile(path).resize(qint64(100) << 20)); // sparse: no disk space used
@@ -1647,8 +1648,8 @@ void TestPasswordCheck::unreadableLocatorOpensNothing()
         QByteArray garbage;
         for (int i = 0; i < 4096; ++i)
             garbage.append(char((i * 37 + 11) % 256));
-        QVERIFY(writeBytes(path, kind == "garbage" ? garbage
-                                                   : cp1251("[ini]\r\nfile=1\r\n") + garbage));
+        QVERIFY(writeBytes(path,
+                           kind == "garbage" ? garbage : cp1251("[ini]\r\nfile=1\r\n") + garbage));
     }
     if (kind == "permission") {
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));

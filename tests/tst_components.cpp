@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSet>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 

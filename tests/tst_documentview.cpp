@@ -78,11 +78,10 @@ QByteArray rc4(const QByteArray &key, const QByteArray &data)
 // of PDF 1.1 (40-bit RC4): the oldest form every reader knows.
 QByteArray passwordPdf()
 {
-    static const unsigned char padBytes[32] = {
-        0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
-        0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
-        0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A
-    };
+    static const unsigned char padBytes[32] = { 0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41,
+                                                0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+                                                0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80,
+                                                0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A };
     const QByteArray pad(reinterpret_cast<const char *>(padBytes), 32);
     auto padded = [&pad](const QByteArray &password) { return (password + pad).left(32); };
     const QByteArray id = md5("timetable");
@@ -104,15 +103,15 @@ QByteArray passwordPdf()
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    object("<< /Filter /Standard /V 1 /R 2 /O <" + owner.toHex() + "> /U <" + user.toHex()
-           + "> /P " + QByteArray::number(permissions) + " >>");
+    object("<< /Filter /Standard /V 1 /R 2 /O <" + owner.toHex() + "> /U <" + user.toHex() + "> /P "
+           + QByteArray::number(permissions) + " >>");
     const int xref = int(pdf.size());
     pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (int offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1)
-            + " /Root 1 0 R /Encrypt 4 0 R /ID [<" + id.toHex() + "> <" + id.toHex()
-            + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        + " /Root 1 0 R /Encrypt 4 0 R /ID [<" + id.toHex() + "> <" + id.toHex()
+        + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -121,8 +120,8 @@ QImage screenOf(QWidget *widget)
 {
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     return widget->screen()
-            ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-            .toImage();
+        ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+        .toImage();
 }
 
 // The share of pixels in rect close to colour.
@@ -146,9 +145,9 @@ double shareOf(const QImage &image, const QRect &rect, const QColor &colour)
 // Part of a page rect given in fractions of the page.
 QRect partOf(const QRect &page, qreal left, qreal top, qreal right, qreal bottom)
 {
-    return QRect(QPoint(page.x() + int(page.width() * left), page.y() + int(page.height() * top)),
-                 QPoint(page.x() + int(page.width() * right),
-                        page.y() + int(page.height() * bottom)));
+    return QRect(
+        QPoint(page.x() + int(page.width() * left), page.y() + int(page.height() * top)),
+        QPoint(page.x() + int(page.width() * right), page.y() + int(page.height() * bottom)));
 }
 
 } // namespace
@@ -218,17 +217,18 @@ void TestDocumentView::choosesViewByContent_data()
 
     QTest::newRow("pdf named .pdf") << "a.pdf" << QByteArray("pdf") << "%1" << true;
     QTest::newRow("pdf named .PDF as a file URL")
-            << "B.PDF" << QByteArray("pdf") << "file://%1" << true;
+        << "B.PDF" << QByteArray("pdf") << "file://%1" << true;
     QTest::newRow("pdf without an extension") << "timetable" << QByteArray("pdf") << "%1" << true;
     QTest::newRow("pdf named .html") << "t.html" << QByteArray("pdf") << "%1" << true;
     QTest::newRow("html page") << "t.html" << QByteArray("<html><body>7A</body></html>") << "%1"
                                << false;
     QTest::newRow("text mentioning %PDF- later on")
-            << "notes.txt" << QByteArray(2000, ' ') + "%PDF-1.4" << "%1" << false;
+        << "notes.txt" << QByteArray(2000, ' ') + "%PDF-1.4"
+        << "%1" << false;
     QTest::newRow("missing .pdf: the PDF view's message")
-            << "gone.pdf" << QByteArray() << "%1" << true;
+        << "gone.pdf" << QByteArray() << "%1" << true;
     QTest::newRow("web address of a pdf")
-            << "" << QByteArray() << "http://127.0.0.1:9/t.pdf" << false;
+        << "" << QByteArray() << "http://127.0.0.1:9/t.pdf" << false;
 }
 
 void TestDocumentView::choosesViewByContent()
@@ -283,18 +283,20 @@ void TestDocumentView::pdfPaintedAtWidth()
     const QRect page = pdf->pageRect(0);
     const QRect view = pdf->viewport()->rect();
     QVERIFY2(page.left() >= 0 && page.left() <= 10 && page.right() <= view.right()
-                     && page.right() >= view.right() - 10,
+                 && page.right() >= view.right() - 10,
              qPrintable(QStringLiteral("page %1,%2 %3 wide in %4 wide")
-                                .arg(page.x()).arg(page.y()).arg(page.width()).arg(view.width())));
+                            .arg(page.x())
+                            .arg(page.y())
+                            .arg(page.width())
+                            .arg(view.width())));
     QVERIFY(qAbs(page.height() - page.width() * 842.0 / 595.0) < 3);
     QVERIFY(page.top() >= 0 && page.top() <= 10);
 
     // On screen: the band is ink, the paper around it white, the margin the screen's colour.
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(
-            (shot = screenOf(pdf->viewport()),
-             shareOf(shot, partOf(page, 0.25, 0.06, 0.75, 0.14), ink) > 0.95),
-            5000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screenOf(pdf->viewport()),
+                              shareOf(shot, partOf(page, 0.25, 0.06, 0.75, 0.14), ink) > 0.95),
+                             5000);
     QVERIFY(shareOf(shot, partOf(page, 0.05, 0.30, 0.95, 0.60), Qt::white) > 0.95);
     QVERIFY(shareOf(shot, QRect(0, 0, page.left(), view.height()), background) > 0.95
             || page.left() == 0);
@@ -407,13 +409,13 @@ void TestDocumentView::brokenPdfShowsMessage_data()
     QTest::newRow("empty file") << "empty.pdf" << QByteArray()
                                 << QStringLiteral("Файл документа пуст");
     QTest::newRow("garbage after the header")
-            << "broken.pdf" << QByteArray("%PDF-1.4\n") + QByteArray(3000, 'x') + "\n%%EOF\n"
-            << QStringLiteral("Файл документа повреждён");
+        << "broken.pdf" << QByteArray("%PDF-1.4\n") + QByteArray(3000, 'x') + "\n%%EOF\n"
+        << QStringLiteral("Файл документа повреждён");
     QTest::newRow("not a pdf at all, named .pdf")
-            << "page.pdf" << QByteArray("<html><body>hello</body></html>")
-            << QStringLiteral("Файл документа повреждён");
+        << "page.pdf" << QByteArray("<html><body>hello</body></html>")
+        << QStringLiteral("Файл документа повреждён");
     QTest::newRow("cut short while copied")
-            << "cut.pdf" << QByteArray("cut") << QStringLiteral("Файл документа записан не полностью");
+        << "cut.pdf" << QByteArray("cut") << QStringLiteral("Файл документа записан не полностью");
     QTest::newRow("missing") << "gone.pdf" << QByteArray("none")
                              << QStringLiteral("Отсутствует файл документа");
 }
@@ -447,11 +449,11 @@ void TestDocumentView::brokenPdfShowsMessage()
     // around it.
     const QRect view = pdf->viewport()->rect();
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = screenOf(pdf->viewport()),
-                              shareOf(shot, view.adjusted(0, view.height() / 3, 0,
-                                                          -view.height() / 3),
-                                      Qt::white) > 0.005),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = screenOf(pdf->viewport()),
+         shareOf(shot, view.adjusted(0, view.height() / 3, 0, -view.height() / 3), Qt::white)
+             > 0.005),
+        5000);
     QCOMPARE(shareOf(shot, view.adjusted(0, 0, 0, -view.height() * 2 / 3), background), 1.0);
 
     // A good document afterwards shows normally.
@@ -470,12 +472,12 @@ void TestDocumentView::cutShortDetection_data()
     const QByteArray pdf = "%PDF-1.4\n";
     QTest::newRow("ends with the marker") << pdf << QByteArray("%%EOF\n") << false;
     QTest::newRow("marker then padding")
-            << pdf << QByteArray("%%EOF\r\n") + QByteArray(500, '\0') << false;
+        << pdf << QByteArray("%%EOF\r\n") + QByteArray(500, '\0') << false;
     QTest::newRow("no marker") << pdf << QByteArray("endobj\n") << true;
     QTest::newRow("marker only far before the end")
-            << pdf << QByteArray("%%EOF\n") + QByteArray(2000, ' ') << true;
+        << pdf << QByteArray("%%EOF\n") + QByteArray(2000, ' ') << true;
     QTest::newRow("not a pdf: something else, not cut short")
-            << QByteArray("<html>") << QByteArray("</html>") << false;
+        << QByteArray("<html>") << QByteArray("</html>") << false;
 }
 
 void TestDocumentView::cutShortDetection()

@@ -4,8 +4,8 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "browserview.h"
-#include "documentview.h"
 #include "dialogs.h"
+#include "documentview.h"
 #include "idle.h"
 #include "inistore.h"
 #include "kiosktestsupport.h"
@@ -99,7 +99,7 @@ void MainScreenTest::firstStartWritesThreeFiles()
     start();
     const QString sep = QDir::separator();
     IniStore locator(path("filesetting.ini"));
-    QCOMPARE(locator.sections(), QStringList({"file", "ini"}));
+    QCOMPARE(locator.sections(), QStringList({ "file", "ini" }));
     QCOMPARE(locator.readString("file", "filedir", ""), m_dir->path() + sep + "vitrina.ini");
 
     IniStore main(path("vitrina.ini"));
@@ -188,8 +188,8 @@ void MainScreenTest::buttonFonts()
     const QFont site = Form1->SpeedButton10->font();
     QCOMPARE(site.family(), "Liberation Sans");
     QCOMPARE(site.pointSize(), 26);
-    for (QPushButton *b : {Form1->Raspisanie1, Form1->Raspisanie3, Form1->Button21, Form1->Button22,
-                           Form1->Button26, Form1->SpeedButton10}) {
+    for (QPushButton *b : { Form1->Raspisanie1, Form1->Raspisanie3, Form1->Button21,
+                            Form1->Button22, Form1->Button26, Form1->SpeedButton10 }) {
         QCOMPARE(b->font().bold(), bold);
         QCOMPARE(b->font().italic(), italic);
         QCOMPARE(b->font().underline(), underline);
@@ -205,7 +205,8 @@ void MainScreenTest::scrollingLine_data()
     QTest::newRow("two lines joined")
         << cp1251(QStringLiteral("Добро пожаловать.\r\nЗанятия с 9:00\r\n"))
         << QStringLiteral("Добро пожаловать.Занятия с 9:00");
-    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Отсутствует файл бегущей строки");
+    QTest::newRow("missing file") << QByteArray()
+                                  << QStringLiteral("Отсутствует файл бегущей строки");
 }
 
 void MainScreenTest::scrollingLine()
@@ -240,15 +241,17 @@ void MainScreenTest::badInputStartsWithDefaults_data()
         garbage.append(char((i * 37 + 11) % 256));
     QTest::newRow("garbage settings files") << garbage << garbage;
     QTest::newRow("numbers that are not numbers")
-        << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=abc\r\nreadsetting=1e3\r\n"
-                                      "[font]\r\nsize=big\r\nsizesite=-\r\n[file]\r\nspeedScrollingText=x\r\n");
+        << QByteArray()
+        << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=abc\r\nreadsetting=1e3\r\n"
+                      "[font]\r\nsize=big\r\nsizesite=-\r\n[file]\r\nspeedScrollingText=x\r\n");
     QTest::newRow("locator into a missing folder")
         << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nfiledir=/nonexistent/folder/vitrina.ini\r\n")
         << QByteArray();
     QTest::newRow("huge numbers")
-        << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=2147483647\r\npage=2147483647\r\n"
-                                      "readsetting=2147483647\r\n[font]\r\nsize=2147483647\r\n"
-                                      "sizesite=99999\r\n[file]\r\nspeedScrollingText=2147483647\r\n");
+        << QByteArray()
+        << QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=2147483647\r\npage=2147483647\r\n"
+                      "readsetting=2147483647\r\n[font]\r\nsize=2147483647\r\n"
+                      "sizesite=99999\r\n[file]\r\nspeedScrollingText=2147483647\r\n");
     QTest::newRow("text file is a folder")
         << QByteArray() << QByteArray("[ini]\r\nfile=1\r\n[file]\r\nScrollingText=.\r\n");
 }
@@ -394,9 +397,9 @@ void MainScreenTest::scheduleButtonAppliesViewSwitch()
     m_dialogs.onModal = [visible](QDialog *d) {
         auto *viewer = qobject_cast<TMyRaspisanie *>(d);
         return viewer && viewer->FlowPanel2->isVisible() == visible
-                       && viewer->Label1->isVisible() == visible
-                   ? 1
-                   : 0;
+                && viewer->Label1->isVisible() == visible
+            ? 1
+            : 0;
     };
     QTest::mouseClick(Form1->Raspisanie3, Qt::LeftButton);
     QCOMPARE(m_dialogs.shown.size(), 1);
@@ -425,14 +428,15 @@ void MainScreenTest::siteViewOpensAndCloses()
     QVERIFY(Form1->SiteBrowser->isVisible());
     QVERIFY(!Form1->Timer1->isActive());
     QVERIFY(Form1->Timer8->isActive());
-    for (QWidget *w : std::initializer_list<QWidget *>{Form1->SpeedButton10, Form1->Raspisanie1,
-                                                       Form1->Raspisanie3, Form1->Panel3,
-                                                       Form1->Panel1, Form1->Button21, Form1->Button22})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             Form1->SpeedButton10, Form1->Raspisanie1, Form1->Raspisanie3, Form1->Panel3,
+             Form1->Panel1, Form1->Button21, Form1->Button22 })
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    for (QWidget *w : std::initializer_list<QWidget *>{Form1->Button26, Form1->SpeedButton1,
-                                                       Form1->SpeedButton2, Form1->SpeedButton3})
+    for (QWidget *w : std::initializer_list<QWidget *> { Form1->Button26, Form1->SpeedButton1,
+                                                         Form1->SpeedButton2, Form1->SpeedButton3 })
         QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->SiteBrowser->url(), QUrl::fromLocalFile(path("site.html")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->SiteBrowser->url(), QUrl::fromLocalFile(path("site.html")),
+                              10000);
     // The covered scrolling line makes no frames while the site view is open.
     QVERIFY(!Form1->ScrollingLine->isVisible());
     QVERIFY(!Form1->ScrollingLine->isAnimating());
@@ -490,20 +494,24 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
     QFETCH(QString, type);
     QFETCH(bool, byScript);
     // The whole page is the field, or a button that opens a hidden one.
-    const QByteArray field = "<input id='f' type='" + type.toLatin1() + "' style='position:absolute;"
-        + (byScript ? QByteArray("left:-100px;width:1px") : QByteArray("left:0;top:0;width:100%;height:100%"))
+    const QByteArray field = "<input id='f' type='" + type.toLatin1()
+        + "' style='position:absolute;"
+        + (byScript ? QByteArray("left:-100px;width:1px")
+                    : QByteArray("left:0;top:0;width:100%;height:100%"))
         + "'>";
-    QVERIFY(writeBytes(path("site.html"),
-                       "<html><head><title>Site</title></head><body>" + field
-                           + "<button style='position:absolute;left:0;top:0;width:100%;height:100%'"
-                             " onclick=\"try { document.getElementById('f').showPicker(); } catch (e) {}"
-                             " document.title = 'touched'\"></button>"
-                             "<script>document.getElementById('f').onclick = () =>"
-                             " document.title = 'touched';</script></body></html>"));
+    QVERIFY(writeBytes(
+        path("site.html"),
+        "<html><head><title>Site</title></head><body>" + field
+            + "<button style='position:absolute;left:0;top:0;width:100%;height:100%'"
+              " onclick=\"try { document.getElementById('f').showPicker(); } catch (e) {}"
+              " document.title = 'touched'\"></button>"
+              "<script>document.getElementById('f').onclick = () =>"
+              " document.title = 'touched';</script></body></html>"));
     if (!byScript) {
         // The button goes; the field fills the page.
         QByteArray html = readBytes(path("site.html"));
-        html.replace(html.indexOf("<button"), html.indexOf("</button>") + 9 - html.indexOf("<button"), "");
+        html.replace(html.indexOf("<button"),
+                     html.indexOf("</button>") + 9 - html.indexOf("<button"), "");
         QVERIFY(writeBytes(path("site.html"), html));
     }
     QVERIFY(writeBytes(path("vitrina.ini"),

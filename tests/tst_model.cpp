@@ -127,7 +127,7 @@ void ModelTest::locatorOnFirstStart()
     QCOMPARE(state.AccessPassword, QString::fromUtf8(InstallationSettings::InitialPassword));
 
     IniStore again(path(LocatorFileName));
-    QCOMPARE(again.sections(), QStringList({"file", "ini"}));
+    QCOMPARE(again.sections(), QStringList({ "file", "ini" }));
     QCOMPARE(again.readString("file", "filedir", ""), expected);
     QCOMPARE(again.readString("ini", "file", ""), "1");
     QVERIFY(!again.sectionExists("passwd"));
@@ -322,13 +322,15 @@ void ModelTest::mainDefaultsOrderAndContent()
 
     IniStore file(path(MainFileName));
     QVERIFY(hasMarker(file));
-    QCOMPARE(file.sections(),
-             QStringList({"time", "dir", "file", "site", "style", "font", "Check", "ini", "Name",
-                          "weather", "Schedule", "Raspisanie", "RaspisanieStart", "RaspisanieStop"}));
-    QCOMPARE(file.keys("time"), QStringList({"image", "video", "readsetting", "zastavka", "page"}));
-    QCOMPARE(file.keys("font"), QStringList({"style", "size", "sizesite", "StyleFont"}));
-    QCOMPARE(file.keys("weather"), QStringList({"read", "sity"}));
-    QCOMPARE(file.keys("Name"), QStringList({"ButtonSite"}));
+    QCOMPARE(
+        file.sections(),
+        QStringList({ "time", "dir", "file", "site", "style", "font", "Check", "ini", "Name",
+                      "weather", "Schedule", "Raspisanie", "RaspisanieStart", "RaspisanieStop" }));
+    QCOMPARE(file.keys("time"),
+             QStringList({ "image", "video", "readsetting", "zastavka", "page" }));
+    QCOMPARE(file.keys("font"), QStringList({ "style", "size", "sizesite", "StyleFont" }));
+    QCOMPARE(file.keys("weather"), QStringList({ "read", "sity" }));
+    QCOMPARE(file.keys("Name"), QStringList({ "ButtonSite" }));
     QCOMPARE(file.keys("RaspisanieStart").size(), 8);
     QCOMPARE(file.readString("RaspisanieStart", "3", ""), "11:15:00");
     QCOMPARE(file.readString("RaspisanieStop", "8", ""), "18:00:00");
@@ -363,9 +365,9 @@ void ModelTest::scheduleDefaults()
     IniStore schedule(path(ScheduleFileName));
     QVERIFY(writeScheduleDefaults(schedule));
     IniStore file(path(ScheduleFileName));
-    QCOMPARE(file.sections(), QStringList({"ini", "1"}));
-    QCOMPARE(file.keys("ini"), QStringList({"file", "countrazdel"}));
-    QStringList expected{"Countgroup", "Razdel"};
+    QCOMPARE(file.sections(), QStringList({ "ini", "1" }));
+    QCOMPARE(file.keys("ini"), QStringList({ "file", "countrazdel" }));
+    QStringList expected { "Countgroup", "Razdel" };
     for (int k = 1; k <= 8; ++k)
         expected << QStringLiteral("group%1").arg(k) << QStringLiteral("Dir%1").arg(k);
     QCOMPARE(file.keys("1"), expected);
@@ -404,8 +406,8 @@ void ModelTest::rereadUnreadableFileKeepsSettings()
     QFETCH(QString, kind);
     QFETCH(bool, read);
     const QString file = path(MainFileName);
-    QVERIFY(writeBytes(file, kind == "empty" ? QByteArray()
-                                             : cp1251("[style]\r\nstyletest=Carbon\r\n")));
+    QVERIFY(writeBytes(file,
+                       kind == "empty" ? QByteArray() : cp1251("[style]\r\nstyletest=Carbon\r\n")));
     // Root reads every file: the re-read then runs in a child as an ordinary user.
     constexpr uid_t Nobody = 65534;
     const bool asNobody = kind == "permission" && geteuid() == 0;
@@ -413,9 +415,9 @@ void ModelTest::rereadUnreadableFileKeepsSettings()
         QVERIFY(QFile(file).resize(qint64(100) << 20)); // sparse: no disk space used
     if (kind == "permission") {
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner
-                                          | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ExeOther));
         if (asNobody)
             QCOMPARE(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
     }
@@ -480,11 +482,12 @@ void ModelTest::scrollingText_data()
     const QString two = QStringLiteral("Добро пожаловать.Приём документов");
     QTest::newRow("cp1251 crlf, full stop joins the next line")
         << cp1251(QStringLiteral("Добро пожаловать.\r\nПриём документов\r\n")) << two;
-    QTest::newRow("cp1251 lf") << cp1251(QStringLiteral("Добро пожаловать.\nПриём документов")) << two;
-    QTest::newRow("cp1251 cr") << cp1251(QStringLiteral("Добро пожаловать.\rПриём документов\r")) << two;
+    QTest::newRow("cp1251 lf") << cp1251(QStringLiteral("Добро пожаловать.\nПриём документов"))
+                               << two;
+    QTest::newRow("cp1251 cr") << cp1251(QStringLiteral("Добро пожаловать.\rПриём документов\r"))
+                               << two;
     QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + two.left(17).toUtf8() + "\r\n"
-                                               + two.mid(17).toUtf8()
-                                    << two;
+            + two.mid(17).toUtf8() << two;
     QByteArray le("\xFF\xFE");
     const QString crlf = two.left(17) + "\r\n" + two.mid(17);
     le.append(reinterpret_cast<const char *>(crlf.utf16()), crlf.size() * 2);
@@ -524,9 +527,12 @@ void ModelTest::fontStyles_data()
     QTest::addColumn<bool>("strikeOut");
     QTest::newRow("empty set") << "[]" << false << false << false << false;
     QTest::newRow("bold italic") << "[fsBold,fsItalic]" << true << true << false << false;
-    QTest::newRow("italic bold, other separators") << "fsItalic; fsBold" << true << true << false << false;
-    QTest::newRow("all four") << "[fsBold,fsItalic,fsUnderline,fsStrikeOut]" << true << true << true << true;
-    QTest::newRow("names are case-sensitive") << "[fsbold,FSITALIC]" << false << false << false << false;
+    QTest::newRow("italic bold, other separators")
+        << "fsItalic; fsBold" << true << true << false << false;
+    QTest::newRow("all four") << "[fsBold,fsItalic,fsUnderline,fsStrikeOut]" << true << true << true
+                              << true;
+    QTest::newRow("names are case-sensitive")
+        << "[fsbold,FSITALIC]" << false << false << false << false;
     QTest::newRow("garbage") << "\x01\x02zz" << false << false << false << false;
 }
 

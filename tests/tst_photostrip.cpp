@@ -55,7 +55,8 @@ void PhotoStripTest::init()
     for (int i = 0; i < 3; ++i)
         writePicture(photo(QStringLiteral("IMG_%1.jpg").arg(i)), i);
     m_draws.clear();
-    PhotoRandom::setSource([this](int n) { return m_draws.isEmpty() ? 0 : m_draws.takeFirst() % n; });
+    PhotoRandom::setSource(
+        [this](int n) { return m_draws.isEmpty() ? 0 : m_draws.takeFirst() % n; });
 }
 
 void PhotoStripTest::cleanup()
@@ -73,8 +74,10 @@ void PhotoStripTest::swipe_data()
     QTest::newRow("down from the last wraps to the first") << 2 << int(Swipe::Down) << 0 << 21;
     QTest::newRow("right from the first wraps to the last") << 0 << int(Swipe::Right) << 2 << 14;
     QTest::newRow("up goes back one") << 2 << int(Swipe::Up) << 1 << 20;
-    QTest::newRow("left with nothing shown yet starts at the first") << -1 << int(Swipe::Left) << 0 << 15;
-    QTest::newRow("right with nothing shown yet starts at the last") << -1 << int(Swipe::Right) << 2 << 14;
+    QTest::newRow("left with nothing shown yet starts at the first")
+        << -1 << int(Swipe::Left) << 0 << 15;
+    QTest::newRow("right with nothing shown yet starts at the last")
+        << -1 << int(Swipe::Right) << 2 << 14;
 }
 
 void PhotoStripTest::swipe()
@@ -99,7 +102,8 @@ void PhotoStripTest::swipe()
     QCOMPARE(shown.at(0).at(2).value<QImage>().size(), QSize(32, 24));
     QCOMPARE(captions.size(), 1);
     QCOMPARE(captions.at(0).at(0).toString(), PhotoFiles::shortName(strip.list().at(to)));
-    QCOMPARE(captions.at(0).at(1).value<PhotoStrip::Captions>(), PhotoStrip::Captions::StripAndEnlarged);
+    QCOMPARE(captions.at(0).at(1).value<PhotoStrip::Captions>(),
+             PhotoStrip::Captions::StripAndEnlarged);
     // A swipe is no pick of the advance.
     QCOMPARE(strip.lastRandomIndex(), 1);
     QCOMPARE(strip.transitionCounter(), 0);
@@ -125,7 +129,8 @@ void PhotoStripTest::swipeWithFolderGone_data()
     QTest::addColumn<QString>("tail");
     QTest::newRow("forward ends with a full stop")
         << int(Swipe::Left) << ", проверьте наличие доступа к каталогу с фоторгафиями.";
-    QTest::newRow("back has none") << int(Swipe::Right) << ", проверьте наличие доступа к каталогу с фоторгафиями";
+    QTest::newRow("back has none")
+        << int(Swipe::Right) << ", проверьте наличие доступа к каталогу с фоторгафиями";
 }
 
 void PhotoStripTest::swipeWithFolderGone()

@@ -450,7 +450,8 @@ void PhotoViewerTest::unreadablePictureRebuildsTheList()
     const int bad = Form1->photoStrip()->list().indexOf(photo("b.jpg"));
     Form1->photoStrip()->setLastRandomIndex(-1);
     m_draws = { bad };
-    Form1->setPhotoList(Form1->photoStrip()->list() + QStringList { photo("c.jpg") }); // a stale entry the rebuild drops
+    Form1->setPhotoList(Form1->photoStrip()->list()
+                        + QStringList { photo("c.jpg") }); // a stale entry the rebuild drops
     QVERIFY(advanceStrip());
     QCOMPARE(Form1->photoStrip()->index(), -1);
     QCOMPARE(Form1->photoStrip()->list().size(), 2);
@@ -743,7 +744,8 @@ void PhotoViewerTest::photoButtonAfterViewer()
     bool listed = false;
     m_dialogs.onModal = [&](QDialog *dialog) {
         // The viewer lists the folder: the strip starts again from the first entry.
-        listed = dialog == Form5 && Form1->photoStrip()->index() == -1 && Form5->ViewerPhotoList.size() == 2;
+        listed = dialog == Form5 && Form1->photoStrip()->index() == -1
+            && Form5->ViewerPhotoList.size() == 2;
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
@@ -751,7 +753,8 @@ void PhotoViewerTest::photoButtonAfterViewer()
     QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
     QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 130);
-    QCOMPARE(Form1->Label2->text(), PhotoFiles::plainName(Form1->photoStrip()->list().at(0), m_photo));
+    QCOMPARE(Form1->Label2->text(),
+             PhotoFiles::plainName(Form1->photoStrip()->list().at(0), m_photo));
     QVERIFY(!Form1->Label2->text().endsWith('.'));
     QVERIFY(Form1->Timer1->isActive());
 }

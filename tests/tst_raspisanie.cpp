@@ -3,8 +3,8 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "documentview.h"
-#include "pdfview.h"
 #include "idle.h"
+#include "pdfview.h"
 #include "runtimesettings.h"
 #include "testsupport.h"
 

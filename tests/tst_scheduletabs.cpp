@@ -278,7 +278,8 @@ void ScheduleTabsTest::sectionFillAndPlaces()
     QCOMPARE(p.list->columnWidth(2), 270);
     QCOMPARE(column(p.list, 0), QStringList({ "1", "2" }));
     QCOMPARE(column(p.list, 1), QStringList({ "ИС-21", "ИС-22" }));
-    QCOMPARE(column(p.list, 2), QStringList({ "/srv/tablo/raspisanie/ИС-21.pdf", "/srv/tablo/raspisanie/ИС-22.pdf" }));
+    QCOMPARE(column(p.list, 2),
+             QStringList({ "/srv/tablo/raspisanie/ИС-21.pdf", "/srv/tablo/raspisanie/ИС-22.pdf" }));
     QVERIFY(!p.editDir->isEnabled());
     QVERIFY(!p.editGroup->isEnabled());
     QCOMPARE(column(page(2).list, 1), QStringList({ "З-1" }));
@@ -334,7 +335,8 @@ void ScheduleTabsTest::contextMenuOnlyOnATab()
         rightClick(bar, bar->tabRect(index).center());
     } else if (where == "beside") {
         const QRect last = bar->tabRect(bar->count() - 1);
-        const QPoint beside = bar->mapTo(m_schedule->PageControl3, last.center()) + QPoint(last.width(), 0);
+        const QPoint beside =
+            bar->mapTo(m_schedule->PageControl3, last.center()) + QPoint(last.width(), 0);
         QVERIFY(beside.x() < m_schedule->PageControl3->width());
         rightClick(m_schedule->PageControl3, beside);
     } else if (where == "page") {
@@ -394,14 +396,16 @@ void ScheduleTabsTest::addRenameAndSaveSection()
     QTest::mouseClick(p.save, Qt::LeftButton);
     const IniSnapshot file(schedulePath());
     QCOMPARE(file.readInteger("ini", "countrazdel", -1), 3);
-    QCOMPARE(file.keys("3"), QStringList({ "Razdel", "Countgroup", "Group1", "Dir1", "Group2", "Dir2" }));
+    QCOMPARE(file.keys("3"),
+             QStringList({ "Razdel", "Countgroup", "Group1", "Dir1", "Group2", "Dir2" }));
     QCOMPARE(file.readString("3", "Group2", "?"), "Новыя Группа");
     QVERIFY(m_dialogs.messages.isEmpty());
 }
 
 void ScheduleTabsTest::removeSecondOfFourThenAdd()
 {
-    writeSchedule({ { "S1", { "1a" } }, { "S2", { "2a", "2b" } }, { "S3", {} }, { "S4", { "4a" } } });
+    writeSchedule(
+        { { "S1", { "1a" } }, { "S2", { "2a", "2b" } }, { "S3", {} }, { "S4", { "4a" } } });
     openWindow();
     QCOMPARE(column(page(3).list, 1), QStringList());
     QTabBar *bar = m_schedule->PageControl3->tabBar();
@@ -459,7 +463,8 @@ void ScheduleTabsTest::groupRowsEditing()
     typeInto(p.editGroup, "ИС-23");
     typeInto(p.editDir, "https://college.ru/ИС 23.html");
     QCOMPARE(column(p.list, 1), QStringList({ "g1", "ИС-23" }));
-    QCOMPARE(column(p.list, 2), QStringList({ "/srv/tablo/raspisanie/g1.pdf", "https://college.ru/ИС 23.html" }));
+    QCOMPARE(column(p.list, 2),
+             QStringList({ "/srv/tablo/raspisanie/g1.pdf", "https://college.ru/ИС 23.html" }));
     // Nothing is written before the save.
     QCOMPARE(IniSnapshot(schedulePath()).readString("1", "Group2", "?"), "g2");
 
@@ -550,9 +555,10 @@ void ScheduleTabsTest::deleteGroupRowKeepsFileWhole()
 
 void ScheduleTabsTest::bellFillAndSelection()
 {
-    QVERIFY(writeBytes(mainPath(), "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=9:00:00\r\n"
-                                   "2=09:55:00\r\n3=11:00:00\r\n[RaspisanieStop]\r\n1=9:45:00\r\n"
-                                   "2=10:40:00\r\n3=11:45:00\r\n"));
+    QVERIFY(writeBytes(mainPath(),
+                       "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=9:00:00\r\n"
+                       "2=09:55:00\r\n3=11:00:00\r\n[RaspisanieStop]\r\n1=9:45:00\r\n"
+                       "2=10:40:00\r\n3=11:45:00\r\n"));
     openWindow();
     BellTab &t = *m_bells;
     QCOMPARE(t.ListView1->geometry(), QRect(48, 44, 369, 233));
@@ -577,7 +583,8 @@ void ScheduleTabsTest::bellFillAndSelection()
     QCOMPARE(t.Label40->text(), "Пара");
     QCOMPARE(t.Label41->text(), "Начало");
     QCOMPARE(t.Label42->text(), "Конец");
-    QCOMPARE(QList<int>({ t.Label40->x(), t.Label41->x(), t.Label42->x() }), QList<int>({ 66, 138, 250 }));
+    QCOMPARE(QList<int>({ t.Label40->x(), t.Label41->x(), t.Label42->x() }),
+             QList<int>({ 66, 138, 250 }));
     // The check box of the settings window goes at (48, 327): nothing of the tab lies there.
     for (QWidget *w : t.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         QVERIFY2(!w->geometry().contains(QPoint(52, 331)), qPrintable(w->objectName()));
@@ -604,9 +611,10 @@ void ScheduleTabsTest::bellFillAndSelection()
 void ScheduleTabsTest::bellFillSelectsFirstRowWhenAStartFollows()
 {
     // Pair 3's start was left above the counter by an earlier save of three pairs.
-    QVERIFY(writeBytes(mainPath(), "[Raspisanie]\r\nCount=2\r\n[RaspisanieStart]\r\n1=8:30:00\r\n"
-                                   "2=09:30:00\r\n3=11:00:00\r\n[RaspisanieStop]\r\n1=9:15:00\r\n"
-                                   "2=10:15:00\r\n3=11:45:00\r\n"));
+    QVERIFY(writeBytes(mainPath(),
+                       "[Raspisanie]\r\nCount=2\r\n[RaspisanieStart]\r\n1=8:30:00\r\n"
+                       "2=09:30:00\r\n3=11:00:00\r\n[RaspisanieStop]\r\n1=9:15:00\r\n"
+                       "2=10:15:00\r\n3=11:45:00\r\n"));
     openWindow();
     BellTab &t = *m_bells;
     QCOMPARE(t.ListView1->rowCount(), 2);
@@ -674,9 +682,10 @@ void ScheduleTabsTest::bellNewRowRefused()
     QStringList texts;
     for (const RecordingDialogs::Message &m : m_dialogs.messages)
         texts.append(m.text);
-    QCOMPARE(texts, QStringList({ "Проверьте значения времени в строке 9.",
-                                  "Не верно задан временной диапазон.\n\rПроверьте окончение 8 "
-                                  "парыи начало . 9 пары." }));
+    QCOMPARE(texts,
+             QStringList({ "Проверьте значения времени в строке 9.",
+                           "Не верно задан временной диапазон.\n\rПроверьте окончение 8 "
+                           "парыи начало . 9 пары." }));
     QCOMPARE(readBytes(mainPath()), before);
 }
 
@@ -787,7 +796,8 @@ void ScheduleTabsTest::vanishedFolderTellsTheOperator()
     QCOMPARE(m_schedule->PageControl3->count(), 2);
     QVERIFY(QDir(folder).removeRecursively());
 
-    const QString failed = "Изменения не сохранены: не удалось записать файл " + folder + "/raspisanie.ini.";
+    const QString failed =
+        "Изменения не сохранены: не удалось записать файл " + folder + "/raspisanie.ini.";
     const ScheduleTab::Page p = page(1);
     QTest::mouseClick(p.save, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 1);
@@ -862,11 +872,14 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     TMyRaspisanie viewer;
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    QCOMPARE(buttonTexts(viewer.sectionButtons()), QStringList({ "Колледж информатики", "Заочное" }));
-    QCOMPARE(buttonTexts(viewer.groupPanel(1)->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)),
-             QStringList({ "ИС-21", "ИС-22", "ИС-23" }));
-    QCOMPARE(buttonTexts(viewer.groupPanel(2)->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)),
-             QStringList({ "Новыя Группа" }));
+    QCOMPARE(buttonTexts(viewer.sectionButtons()),
+             QStringList({ "Колледж информатики", "Заочное" }));
+    QCOMPARE(
+        buttonTexts(viewer.groupPanel(1)->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)),
+        QStringList({ "ИС-21", "ИС-22", "ИС-23" }));
+    QCOMPARE(
+        buttonTexts(viewer.groupPanel(2)->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)),
+        QStringList({ "Новыя Группа" }));
     QCOMPARE(viewer.ListBox1.size(), 7);
     QCOMPARE(viewer.ListBox1.first(), "08:30:00");
     QCOMPARE(viewer.ListBox2.last(), "17:00:00");

@@ -51,10 +51,14 @@ QList<BellPair> bells(const QList<QPair<QString, QString>> &times)
     return pairs;
 }
 
-const QList<BellPair> FirstRunBells =
-    bells({ { "9:00:00", "9:45:00" },   { "10:00:00", "10:45:00" }, { "11:15:00", "12:00:00" },
-            { "13:00:00", "13:45:00" }, { "14:00:00", "14:45:00" }, { "15:15:00", "16:00:00" },
-            { "16:15:00", "17:00:00" }, { "17:15:00", "18:00:00" } });
+const QList<BellPair> FirstRunBells = bells({ { "9:00:00", "9:45:00" },
+                                              { "10:00:00", "10:45:00" },
+                                              { "11:15:00", "12:00:00" },
+                                              { "13:00:00", "13:45:00" },
+                                              { "14:00:00", "14:45:00" },
+                                              { "15:15:00", "16:00:00" },
+                                              { "16:15:00", "17:00:00" },
+                                              { "17:15:00", "18:00:00" } });
 
 } // namespace
 
@@ -128,15 +132,17 @@ void ScheduleWriterTest::sectionsRoundTrip()
     QVERIFY(bytes.startsWith(prefix));
     IniDocument::Encoding encoding;
     IniDocument::decodeText(bytes, &encoding);
-    QCOMPARE(encoding, prefix.startsWith("\xEF") ? IniDocument::Encoding::Utf8Bom
-                                                 : IniDocument::Encoding::Windows1251);
+    QCOMPARE(encoding,
+             prefix.startsWith("\xEF") ? IniDocument::Encoding::Utf8Bom
+                                       : IniDocument::Encoding::Windows1251);
     // The keys in the order of a whole-section save.
-    QVERIFY(bytes.contains(prefix.startsWith("\xEF")
-                               ? QStringLiteral("[2]\r\nRazdel=Экономическое отделение\r\n"
-                                                "Countgroup=1\r\nGroup1=Э-11\r\nDir1=/docs/Э-11.pdf\r\n")
-                                     .toUtf8()
-                               : cp1251("[2]\r\nRazdel=Экономическое отделение\r\n"
-                                        "Countgroup=1\r\nGroup1=Э-11\r\nDir1=/docs/Э-11.pdf\r\n")));
+    QVERIFY(bytes.contains(
+        prefix.startsWith("\xEF")
+            ? QStringLiteral("[2]\r\nRazdel=Экономическое отделение\r\n"
+                             "Countgroup=1\r\nGroup1=Э-11\r\nDir1=/docs/Э-11.pdf\r\n")
+                  .toUtf8()
+            : cp1251("[2]\r\nRazdel=Экономическое отделение\r\n"
+                     "Countgroup=1\r\nGroup1=Э-11\r\nDir1=/docs/Э-11.pdf\r\n")));
 
     // Both readers see what was written.
     const IniSnapshot snapshot(path());
@@ -159,13 +165,18 @@ void ScheduleWriterTest::valuesSurviveWhole_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("document");
 
-    QTest::newRow("spaces and Cyrillic in the path")
-        << "Отделение 1" << "/home/Учебная часть/Расписание ИС 21.pdf";
-    QTest::newRow("10,000 characters") << "A" << "/d/" + QString(9997, QChar(u'ф'));
-    QTest::newRow("'=' in the name") << "Группы = 1 курс" << "a=b.pdf";
-    QTest::newRow("quotes around the name") << "\"Колледж\"" << "\"x.pdf\"";
-    QTest::newRow("quote inside the name") << "Колледж \"Эталон\"" << "https://x.ru/?a=1&b=\"2\"";
-    QTest::newRow("blanks around the name") << "  Раздел  " << " x.pdf ";
+    QTest::newRow("spaces and Cyrillic in the path") << "Отделение 1"
+                                                     << "/home/Учебная часть/Расписание ИС 21.pdf";
+    QTest::newRow("10,000 characters") << "A"
+                                       << "/d/" + QString(9997, QChar(u'ф'));
+    QTest::newRow("'=' in the name") << "Группы = 1 курс"
+                                     << "a=b.pdf";
+    QTest::newRow("quotes around the name") << "\"Колледж\""
+                                            << "\"x.pdf\"";
+    QTest::newRow("quote inside the name") << "Колледж \"Эталон\""
+                                           << "https://x.ru/?a=1&b=\"2\"";
+    QTest::newRow("blanks around the name") << "  Раздел  "
+                                            << " x.pdf ";
 }
 
 void ScheduleWriterTest::valuesSurviveWhole()
@@ -247,7 +258,8 @@ void ScheduleWriterTest::removeLastSection()
 void ScheduleWriterTest::deleteSecondGroupOfFour()
 {
     IniStore store(path());
-    QVERIFY(ScheduleEditor::saveSection(store, 2, section(1, "Отделение", { "g1", "g2", "g3", "g4" })));
+    QVERIFY(
+        ScheduleEditor::saveSection(store, 2, section(1, "Отделение", { "g1", "g2", "g3", "g4" })));
     QVERIFY(ScheduleEditor::saveSection(store, 2, section(2, "Другое", { "b1", "b2" })));
     QVERIFY(ScheduleEditor::deleteGroup(store, 1, 2));
 
@@ -292,9 +304,10 @@ void ScheduleWriterTest::deleteGroupBeyondTheFile()
 
 void ScheduleWriterTest::editorDefaults()
 {
-    QVERIFY(writeBytes(path(), "[ini]\r\ncountrazdel=0\r\n[1]\r\nrazdel=X\r\n"
-                               "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=9:00:00\r\n"
-                               "[RaspisanieStop]\r\n1=9:45:00\r\n3=12:00:00\r\n"));
+    QVERIFY(writeBytes(path(),
+                       "[ini]\r\ncountrazdel=0\r\n[1]\r\nrazdel=X\r\n"
+                       "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=9:00:00\r\n"
+                       "[RaspisanieStop]\r\n1=9:45:00\r\n3=12:00:00\r\n"));
     const IniSnapshot snapshot(path());
     const QList<ScheduleSection> sections = ScheduleEditor::readSections(snapshot);
     QCOMPARE(sections.size(), 1);
@@ -310,13 +323,13 @@ void ScheduleWriterTest::editorDefaults()
     QCOMPARE(pairs[1].end, "11:15:00");
     QCOMPARE(pairs[2].start, "11:15:00");
     QCOMPARE(pairs[2].end, "12:00:00");
-    QCOMPARE(ScheduleEditor::breakTexts(pairs),
-             QStringList({ "30", "0", "Окончание занятий" }));
+    QCOMPARE(ScheduleEditor::breakTexts(pairs), QStringList({ "30", "0", "Окончание занятий" }));
     QVERIFY(!ScheduleEditor::hasStartAfter(snapshot, 3));
     QVERIFY(ScheduleEditor::hasStartAfter(snapshot, 0));
 
     // No file at all: eight pairs, ending a quarter past the next hour.
-    const QList<BellPair> defaults = ScheduleEditor::readBellPairs(IniSnapshot(m_dir->filePath("none.ini")));
+    const QList<BellPair> defaults =
+        ScheduleEditor::readBellPairs(IniSnapshot(m_dir->filePath("none.ini")));
     QCOMPARE(defaults.size(), 8);
     QCOMPARE(defaults[0].start, "9:15:00");
     QCOMPARE(defaults[0].end, "10:15:00");
@@ -333,8 +346,8 @@ void ScheduleWriterTest::bellCheck_data()
     QTest::newRow("first-run bells") << FirstRunBells << QStringList() << true;
     QTest::newRow("single row, no adjacency check")
         << bells({ { "10:00:00", "10:45:00" } }) << QStringList() << true;
-    QTest::newRow("equal start and end") << bells({ { "10:00:00", "10:00:00" } }) << QStringList()
-                                         << true;
+    QTest::newRow("equal start and end")
+        << bells({ { "10:00:00", "10:00:00" } }) << QStringList() << true;
     QTest::newRow("touching pairs")
         << bells({ { "09:00:00", "09:45:00" }, { "09:45:00", "10:30:00" } }) << QStringList()
         << true;
@@ -362,8 +375,7 @@ void ScheduleWriterTest::bellCheck_data()
     QTest::newRow("warnings of every row come before a later error")
         << bells({ { "00:00:00", "00:00:00" }, { "00:00:00", "01:00:00" }, { "x", "1:00:00" } })
         << QStringList({ "Проверьте значения времени в строке 1.",
-                         "Проверьте значения времени в строке 2.",
-                         "Не верное время в строке 3." })
+                         "Проверьте значения времени в строке 2.", "Не верное время в строке 3." })
         << false;
 }
 
@@ -392,8 +404,8 @@ void ScheduleWriterTest::saveBellsAndEmptyList()
         QCOMPARE(viewer[7].end, "18:00:00");
     }
     // Two pairs saved: keys of pairs 3..8 stay, the counter hides them.
-    QVERIFY(ScheduleEditor::saveBellPairs(store, bells({ { "08:00:00", "08:40:00" },
-                                                         { "08:50:00", "09:30:00" } })));
+    QVERIFY(ScheduleEditor::saveBellPairs(
+        store, bells({ { "08:00:00", "08:40:00" }, { "08:50:00", "09:30:00" } })));
     {
         const IniSnapshot snapshot(main);
         QCOMPARE(Schedule::readBellPairs(snapshot).size(), 2);
@@ -436,9 +448,10 @@ void ScheduleWriterTest::deleteThirdPairOfEight()
 void ScheduleWriterTest::deletePairMovesAGapAsAGap()
 {
     const QString main = m_dir->filePath("vitrina.ini");
-    QVERIFY(writeBytes(main, "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=8:00:00\r\n"
-                             "2=9:00:00\r\n[RaspisanieStop]\r\n1=8:45:00\r\n2=9:45:00\r\n"
-                             "3=10:45:00\r\n"));
+    QVERIFY(writeBytes(main,
+                       "[Raspisanie]\r\nCount=3\r\n[RaspisanieStart]\r\n1=8:00:00\r\n"
+                       "2=9:00:00\r\n[RaspisanieStop]\r\n1=8:45:00\r\n2=9:45:00\r\n"
+                       "3=10:45:00\r\n"));
     IniStore store(main);
     QVERIFY(ScheduleEditor::deletePair(store, 1));
     const IniSnapshot snapshot(main);
@@ -466,7 +479,8 @@ void ScheduleWriterTest::failedWriteKeepsFileWhole()
     // refused by the system half way.
     IniStore store(path());
     for (int s = 1; s <= 3; ++s)
-        QVERIFY(ScheduleEditor::saveSection(store, 3, section(s, "Раздел " + QString::number(s), { "a", "b" })));
+        QVERIFY(ScheduleEditor::saveSection(
+            store, 3, section(s, "Раздел " + QString::number(s), { "a", "b" })));
     const QByteArray before = readBytes(path());
 
     struct rlimit saved;
@@ -524,10 +538,10 @@ void ScheduleWriterTest::readOnlyFileFailsAndStaysWhole()
         QVERIFY(ScheduleEditor::saveSection(store, 2, section(2, "Второй", { "c" })));
     }
     const QByteArray before = readBytes(file);
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther;
-    const QFileDevice::Permissions open = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-        | QFileDevice::ExeOther;
+    const QFileDevice::Permissions readable =
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions open =
+        readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(file, readable));
     QVERIFY(QFile::setPermissions(folder, open));
     QVERIFY(QFile::setPermissions(m_dir->path(), open | QFileDevice::WriteOwner));
@@ -546,7 +560,8 @@ void ScheduleWriterTest::readOnlyFileFailsAndStaysWhole()
         if (ScheduleEditor::saveSection(store, 2, section(1, "Новое", {})))
             failures |= 2;
         if (ScheduleEditor::removeSection(store, 1, { section(2, "Второй", { "c" }) })
-            || ScheduleEditor::deleteGroup(store, 1, 1) || ScheduleEditor::writeSectionCount(store, 3))
+            || ScheduleEditor::deleteGroup(store, 1, 1)
+            || ScheduleEditor::writeSectionCount(store, 3))
             failures |= 4;
         if (store.readString("1", "Razdel", "?") != "Раздел")
             failures |= 8;

@@ -1,9 +1,8 @@
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "Unit3.h"
-#include "belltab.h"
-#include "scheduletab.h"
 #include "Unit4.h"
+#include "belltab.h"
 #include "dialogs.h"
 #include "generalsettings.h"
 #include "idle.h"
@@ -13,6 +12,7 @@
 #include "passwordcheck.h"
 #include "photostrip.h"
 #include "runtimesettings.h"
+#include "scheduletab.h"
 #include "scrollingtext.h"
 #include "testsupport.h"
 #include "themes.h"
@@ -20,7 +20,6 @@
 #include "xdotoolsupport.h"
 
 #include <QAbstractItemView>
-#include <QTableWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +33,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "Unit1.h"
 #include "browserview.h"
-#include "documentview.h"
 #include "clock.h"
 #include "dialogs.h"
+#include "documentview.h"
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
@@ -328,7 +328,7 @@ void TimersTest::rereadRetriesWhileMainFileMissing()
     const QString shared = path("share/vitrina.ini");
     writeFile(path("filesetting.ini"), "[file]\nfiledir=" + shared.toUtf8() + "\n[ini]\nfile=1\n");
     const QByteArray original =
-            "[ini]\nfile=1\n[Name]\nButtonSite=Было\n[time]\npage=30\nreadsetting=10\n";
+        "[ini]\nfile=1\n[Name]\nButtonSite=Было\n[time]\npage=30\nreadsetting=10\n";
     writeFile(shared, original);
     auto form = std::make_unique<TForm1>();
     QCOMPARE(form->SpeedButton10->text(), "Было  ");

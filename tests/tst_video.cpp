@@ -26,10 +26,15 @@ namespace {
 bool makeClip(const QString &path, int seconds, bool withSound = false,
               const QString &size = QStringLiteral("320x180"))
 {
-    QStringList args = { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                         QStringLiteral("testsrc=duration=%1:size=%2:rate=25")
-                             .arg(seconds).arg(size) };
+    QStringList args = {
+        QStringLiteral("-v"),
+        QStringLiteral("error"),
+        QStringLiteral("-y"),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("testsrc=duration=%1:size=%2:rate=25").arg(seconds).arg(size)
+    };
     if (withSound)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)
@@ -218,11 +223,16 @@ void VideoTest::displayName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("clip.avi") << "/v/clip.avi" << "clip.";
-    QTest::newRow("several dots") << "/v/a.b.mp4" << "a.b.";
-    QTest::newRow("cyrillic with space") << "/v/Лекция 1.mp4" << "Лекция 1.";
-    QTest::newRow("no dot") << "/v/clip" << "clip";
-    QTest::newRow("windows separators") << "C:\\video\\урок.MKV" << "урок.";
+    QTest::newRow("clip.avi") << "/v/clip.avi"
+                              << "clip.";
+    QTest::newRow("several dots") << "/v/a.b.mp4"
+                                  << "a.b.";
+    QTest::newRow("cyrillic with space") << "/v/Лекция 1.mp4"
+                                         << "Лекция 1.";
+    QTest::newRow("no dot") << "/v/clip"
+                            << "clip";
+    QTest::newRow("windows separators") << "C:\\video\\урок.MKV"
+                                        << "урок.";
 }
 
 void VideoTest::displayName()
@@ -503,8 +513,8 @@ void VideoTest::folderAmongTheFilesGivesItsMessage()
     const int before = m_form->TileFileIndex[fileTile];
     QTest::mouseClick(m_form->Next, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.at(0).text, QStringLiteral("Отсутствует файл для воспроизведения")
-                                                + QStringLiteral("x."));
+    QCOMPARE(m_dialogs.messages.at(0).text,
+             QStringLiteral("Отсутствует файл для воспроизведения") + QStringLiteral("x."));
     QVERIFY(m_form->TileFileIndex[fileTile] != before);
     QCOMPARE(m_form->FullFilename->text(), QStringLiteral("a."));
 
@@ -633,7 +643,8 @@ void VideoTest::pagingWithoutFolder()
     QVERIFY(QDir(m_video).removeRecursively());
     QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.at(0).text, QStringLiteral("Отсутствует доступ к каталогу с видео"));
+    QCOMPARE(m_dialogs.messages.at(0).text,
+             QStringLiteral("Отсутствует доступ к каталогу с видео"));
     QCOMPARE(tiles(), QList<int>({ 0, 1, 2, 3 }));
     QVERIFY(!m_form->Timer2->isActive());
     QVERIFY(m_form->player(1)->isVisible());
@@ -711,7 +722,10 @@ void VideoTest::emptyFolder()
 
 void VideoTest::brokenFilesAreMarkedAndSkipped()
 {
-    { QFile empty(video(QStringLiteral("a-empty.mp4"))); QVERIFY(empty.open(QIODevice::WriteOnly)); }
+    {
+        QFile empty(video(QStringLiteral("a-empty.mp4")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
     {
         QFile text(video(QStringLiteral("b-text.mkv")));
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -783,8 +797,9 @@ void VideoTest::playingTileChangesOnScreen()
     QTRY_VERIFY2_WITH_TIMEOUT(bright(grab()) > 20, "the tile shows no picture", 3000);
     const QImage still = grab();
     QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height())
-                                     .toImage() != still, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage() != still,
+        5000);
 }
 
 void VideoTest::closingLeavesNoThreads()
@@ -833,8 +848,7 @@ void VideoTest::badInputStaysResponsive()
     open();
     QCOMPARE(m_form->VideoList.size(), 6);
     // Within the loading screen's longest time.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Timer2->isActive(),
-                             TForm6::MaximumLoadingTicks * 20 + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Timer2->isActive(), TForm6::MaximumLoadingTicks * 20 + 2000);
     for (int k = 1; k <= 4; ++k)
         QVERIFY(!m_form->Filename[k]->text().contains(QLatin1Char('\n')));
     // Every page of it, and playing whatever comes first.

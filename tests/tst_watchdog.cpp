@@ -444,13 +444,16 @@ void WatchdogTest::startedName_data()
     QTest::addColumn<QString>("commandName");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("path and arguments")
-        << QByteArray("/opt/kiosk/Tablo\0--x\0", 21) << "Tablo" << "Tablo";
-    QTest::newRow("bare name") << QByteArray("Tablo\0", 6) << "Tablo" << "Tablo";
-    QTest::newRow("relative path") << QByteArray("./bin/Tablo\0", 12) << "Tablo" << "Tablo";
-    QTest::newRow("without a final NUL") << QByteArray("/usr/bin/Tablo") << "Tablo" << "Tablo";
-    QTest::newRow("blanks in the name")
-        << QByteArray("/k/My Kiosk\0", 12) << "My Kiosk" << "My Kiosk";
+    QTest::newRow("path and arguments") << QByteArray("/opt/kiosk/Tablo\0--x\0", 21) << "Tablo"
+                                        << "Tablo";
+    QTest::newRow("bare name") << QByteArray("Tablo\0", 6) << "Tablo"
+                               << "Tablo";
+    QTest::newRow("relative path") << QByteArray("./bin/Tablo\0", 12) << "Tablo"
+                                   << "Tablo";
+    QTest::newRow("without a final NUL") << QByteArray("/usr/bin/Tablo") << "Tablo"
+                                         << "Tablo";
+    QTest::newRow("blanks in the name") << QByteArray("/k/My Kiosk\0", 12) << "My Kiosk"
+                                        << "My Kiosk";
     QTest::newRow("longer than the command name")
         << QByteArray("/usr/bin/TabloKioskScreen\0", 26) << "TabloKioskScree"
         << "TabloKioskScreen";

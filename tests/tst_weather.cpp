@@ -386,18 +386,36 @@ void WeatherTest::todayOrTomorrow_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("cloudiness");
-    QTest::newRow("today morning")
-        << "6" << "1" << "Сегодня утром" << "cloudiness/12.png" << "2";
-    QTest::newRow("tomorrow morning")
-        << "7" << "1" << "Завтра утром" << "cloudiness/12.png" << "2";
-    QTest::newRow("any other day reads tomorrow")
-        << "20" << "2" << "Завтра денем" << "cloudiness/22.png" << "2";
-    QTest::newRow("yesterday reads tomorrow")
-        << "5" << "0" << "Завтра ночью" << "cloudiness/02.png" << "2";
-    QTest::newRow("today evening")
-        << "6" << "3" << "Сегодня вечером" << "cloudiness/32.png" << "2";
-    QTest::newRow("evening, clear sky")
-        << "7" << "3" << "Завтра вечером" << "cloudiness/30.png" << "0";
+    QTest::newRow("today morning") << "6"
+                                   << "1"
+                                   << "Сегодня утром"
+                                   << "cloudiness/12.png"
+                                   << "2";
+    QTest::newRow("tomorrow morning") << "7"
+                                      << "1"
+                                      << "Завтра утром"
+                                      << "cloudiness/12.png"
+                                      << "2";
+    QTest::newRow("any other day reads tomorrow") << "20"
+                                                  << "2"
+                                                  << "Завтра денем"
+                                                  << "cloudiness/22.png"
+                                                  << "2";
+    QTest::newRow("yesterday reads tomorrow") << "5"
+                                              << "0"
+                                              << "Завтра ночью"
+                                              << "cloudiness/02.png"
+                                              << "2";
+    QTest::newRow("today evening") << "6"
+                                   << "3"
+                                   << "Сегодня вечером"
+                                   << "cloudiness/32.png"
+                                   << "2";
+    QTest::newRow("evening, clear sky") << "7"
+                                        << "3"
+                                        << "Завтра вечером"
+                                        << "cloudiness/30.png"
+                                        << "0";
 }
 
 void WeatherTest::todayOrTomorrow()

@@ -35,7 +35,8 @@ void WeatherPanelTest::initTestCase()
     for (const char *name : { "00", "11", "22" }) {
         QImage picture(92, 60, QImage::Format_RGB32);
         picture.fill(Qt::gray);
-        QVERIFY(picture.save(m_dir.filePath(QStringLiteral("cloudiness/%1.png").arg(QLatin1String(name)))));
+        QVERIFY(picture.save(
+            m_dir.filePath(QStringLiteral("cloudiness/%1.png").arg(QLatin1String(name)))));
     }
     m_previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
@@ -81,7 +82,7 @@ void WeatherPanelTest::slotsPerForecast()
     const QList<Weather::Forecast> list = forecasts(count);
     QVERIFY(panel.setForecasts(list, QDate(2026, 12, 14)));
     const QList<QFrame *> frames = panel.findChildren<QFrame *>(QRegularExpression("^Mypanel\\d$"),
-                                                                 Qt::FindDirectChildrenOnly);
+                                                                Qt::FindDirectChildrenOnly);
     QCOMPARE(frames.size(), slotCount);
     for (int i = 0; i < slotCount; ++i) {
         auto *slot = panel.findChild<QFrame *>(QStringLiteral("Mypanel%1").arg(i));
@@ -90,7 +91,9 @@ void WeatherPanelTest::slotsPerForecast()
         QCOMPARE(slot->geometry(), QRect(5, 5 + i * (774 / 4 - 8 + 1), 294, 774 / 4 - 8));
         QCOMPARE(slot->findChild<QLabel *>(QStringLiteral("Labeltemperature%1").arg(i))->text(),
                  Weather::temperatureText(list.at(i)));
-        QVERIFY(!slot->findChild<QLabel *>(QStringLiteral("imagecloudiness%1").arg(i))->pixmap().isNull());
+        QVERIFY(!slot->findChild<QLabel *>(QStringLiteral("imagecloudiness%1").arg(i))
+                     ->pixmap()
+                     .isNull());
     }
     auto *attribution = panel.findChild<QLabel *>(QStringLiteral("labelweekday0"));
     QVERIFY(attribution);

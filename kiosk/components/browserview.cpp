@@ -22,8 +22,8 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
@@ -149,8 +149,7 @@ void LockedPage::setAddress(const QUrl &url)
     if (path.endsWith(u'/') && !m_address.endsWith(u'/'))
         m_address += u'/';
     // A folder is named with its trailing "/"; a file's folder is the site's.
-    m_root = m_address.endsWith(u'/') ? m_address
-                                      : m_address.left(m_address.lastIndexOf(u'/') + 1);
+    m_root = m_address.endsWith(u'/') ? m_address : m_address.left(m_address.lastIndexOf(u'/') + 1);
 }
 
 // A local page can read any file the account can (the kiosk's settings with the password
@@ -204,8 +203,7 @@ class RequestGuard : public QWebEngineUrlRequestInterceptor
 public:
     RequestGuard(LockedPage *page, QObject *parent)
         : QWebEngineUrlRequestInterceptor(parent), m_page(page)
-    {
-    }
+    { }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
         if (!m_page || !m_page->mayReach(info.requestUrl()))

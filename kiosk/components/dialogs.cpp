@@ -52,7 +52,7 @@ int showModal(QDialog *dialog)
 
 void RecordingDialogs::message(QWidget *owner, const QString &text, const QString &title)
 {
-    messages.append({text, title, owner});
+    messages.append({ text, title, owner });
 }
 
 int RecordingDialogs::execModal(QDialog *dialog)

@@ -37,7 +37,8 @@ signals:
     void loadFinished(bool ok);
 
 private:
-    template<typename View> View *use(QPointer<View> &keep);
+    template<typename View>
+    View *use(QPointer<View> &keep);
 
     QColor m_background = Qt::black;
     QPointer<PdfView> m_pdf;

@@ -43,9 +43,9 @@ bool EntryTile::setPicture(const QString &path)
         return false;
     if (image.size() != target) {
         image = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QRect crop(QPoint((image.width() - target.width()) / 2,
-                                (image.height() - target.height()) / 2),
-                         target);
+        const QRect crop(
+            QPoint((image.width() - target.width()) / 2, (image.height() - target.height()) / 2),
+            target);
         image = image.copy(crop);
     }
     m_picture = image;
@@ -122,7 +122,7 @@ void EntryTile::mouseReleaseEvent(QMouseEvent *event)
     const bool inside = rect().contains(event->position().toPoint());
     // A touch leaves no pointer behind to hover with.
     setState(inside && event->source() == Qt::MouseEventNotSynthesized ? State::Hover
-                                                                        : State::Normal);
+                                                                       : State::Normal);
     if (inside)
         emit clicked();
 }
@@ -137,8 +137,8 @@ void EntryTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(Border / 2.0, Border / 2.0, -Border / 2.0,
-                                                 -Border / 2.0);
+    const QRectF frame =
+        QRectF(rect()).adjusted(Border / 2.0, Border / 2.0, -Border / 2.0, -Border / 2.0);
 
     QColor border = palette().color(QPalette::Highlight);
     QColor text = m_colours.text;

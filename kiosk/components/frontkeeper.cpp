@@ -68,8 +68,8 @@ void FrontKeeper::restore()
     // is the manager's to show again.
     if (!isExposed())
         m_window->hide();
-    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized)
-                             | Qt::WindowFullScreen | Qt::WindowActive);
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen
+                             | Qt::WindowActive);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

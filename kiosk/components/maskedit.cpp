@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-KeyReleaseEdit::KeyReleaseEdit(QWidget *parent) : QLineEdit(parent) { }
+KeyReleaseEdit::KeyReleaseEdit(QWidget *parent) : QLineEdit(parent)
+{ }
 
 void KeyReleaseEdit::keyReleaseEvent(QKeyEvent *event)
 {

@@ -246,8 +246,8 @@ void PdfView::setZoom(qreal zoom, const QPoint &anchor)
     m_zoom = zoom;
     layoutPages();
     horizontalScrollBar()->setValue(int(std::lround(x * pageWidth() + margin - anchor.x())));
-    verticalScrollBar()->setValue(int(std::lround(
-            m_pageTops.at(page) + down * pageSize(page).height() - anchor.y())));
+    verticalScrollBar()->setValue(
+        int(std::lround(m_pageTops.at(page) + down * pageSize(page).height() - anchor.y())));
     viewport()->update();
     requestVisiblePages();
 }
@@ -256,7 +256,7 @@ bool PdfView::isPageSharp(int page) const
 {
     const auto it = m_rendered.constFind(page);
     return it != m_rendered.cend()
-            && it->width == int(std::lround(pageWidth() * devicePixelRatioF()));
+        && it->width == int(std::lround(pageWidth() * devicePixelRatioF()));
 }
 
 void PdfView::requestVisiblePages()
@@ -308,25 +308,23 @@ void PdfView::renderNext()
 
     m_rendering = page;
     const quint64 generation = m_generation;
-    QtConcurrent::run(&m_renderThread,
-                      [document = m_document, page, size] {
-                          // Pages are transparent where nothing is drawn: put them on paper.
-                          QImage paper(size, QImage::Format_RGB32);
-                          paper.fill(Qt::white);
-                          QPainter painter(&paper);
-                          painter.drawImage(0, 0, document->render(page, size));
-                          return paper;
-                      })
-            .then(this, [this, page, width, generation, dpr](QImage image) {
-                if (generation != m_generation)
-                    return;
-                m_rendering = -1;
-                // Stretched when it was rendered smaller; exact otherwise.
-                image.setDevicePixelRatio(dpr);
-                m_rendered.insert(page, { image, width });
-                viewport()->update(pageRect(page));
-                renderNext();
-            });
+    QtConcurrent::run(&m_renderThread, [document = m_document, page, size] {
+        // Pages are transparent where nothing is drawn: put them on paper.
+        QImage paper(size, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, document->render(page, size));
+        return paper;
+    }).then(this, [this, page, width, generation, dpr](QImage image) {
+        if (generation != m_generation)
+            return;
+        m_rendering = -1;
+        // Stretched when it was rendered smaller; exact otherwise.
+        image.setDevicePixelRatio(dpr);
+        m_rendered.insert(page, { image, width });
+        viewport()->update(pageRect(page));
+        renderNext();
+    });
 }
 
 void PdfView::paintEvent(QPaintEvent *event)
@@ -372,8 +370,7 @@ void PdfView::resizeEvent(QResizeEvent *event)
     const int oldHeight = qMax(1, documentSize().height());
     layoutPages();
     if (!m_pageTops.isEmpty())
-        verticalScrollBar()->setValue(
-                int(qint64(oldTop) * documentSize().height() / oldHeight));
+        verticalScrollBar()->setValue(int(qint64(oldTop) * documentSize().height() / oldHeight));
     requestVisiblePages();
 }
 
@@ -389,8 +386,7 @@ bool PdfView::viewportEvent(QEvent *event)
         auto *gestures = static_cast<QGestureEvent *>(event);
         if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
             if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) {
-                const QPoint centre =
-                        viewport()->mapFromGlobal(pinch->centerPoint().toPoint());
+                const QPoint centre = viewport()->mapFromGlobal(pinch->centerPoint().toPoint());
                 setZoom(m_zoom * pinch->scaleFactor(), centre);
             }
             gestures->accept(pinch);

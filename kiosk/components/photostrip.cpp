@@ -12,8 +12,7 @@ const QString CheckAccess = QStringLiteral(", проверьте наличие 
 
 } // namespace
 
-PhotoStrip::PhotoStrip(QObject *parent)
-    : QObject(parent)
+PhotoStrip::PhotoStrip(QObject *parent) : QObject(parent)
 { }
 
 PhotoStrip::~PhotoStrip() = default;
@@ -75,11 +74,10 @@ void PhotoStrip::advance(const QSize &bound)
     // line and the clock would stand still at every advance.
     const quint64 load = ++m_load;
     m_loading = true;
-    Pictures::decodeWithinInBackground(path, bound, this,
-                                       [this, load, path, effect = m_transitionCounter](
-                                               const QImage &picture) {
-                                           deliverAdvanced(load, path, effect, picture);
-                                       });
+    Pictures::decodeWithinInBackground(
+        path, bound, this, [this, load, path, effect = m_transitionCounter](const QImage &picture) {
+            deliverAdvanced(load, path, effect, picture);
+        });
 }
 
 void PhotoStrip::deliverAdvanced(quint64 load, const QString &path, int effect,
@@ -115,8 +113,9 @@ void PhotoStrip::swipe(SwipeRecognizer::Direction direction, const QSize &bound)
     const QString path = m_list.at(m_index);
     if (!folderPresent()) {
         // The two directions' messages differ by their full stop, as they always have.
-        emit captionChanged(missingText(path, forward ? CheckAccess + QLatin1Char('.') : CheckAccess),
-                            Captions::StripAndEnlarged);
+        emit captionChanged(
+            missingText(path, forward ? CheckAccess + QLatin1Char('.') : CheckAccess),
+            Captions::StripAndEnlarged);
         return;
     }
     const QImage picture = Pictures::decodeWithin(path, bound);
@@ -124,10 +123,10 @@ void PhotoStrip::swipe(SwipeRecognizer::Direction direction, const QSize &bound)
         rebuild();
         return;
     }
-    const int effect = direction == Swipe::Left    ? 15
-                       : direction == Swipe::Right ? 14
-                       : direction == Swipe::Up    ? 20
-                                                   : 21;
+    const int effect = direction == Swipe::Left ? 15
+        : direction == Swipe::Right             ? 14
+        : direction == Swipe::Up                ? 20
+                                                : 21;
     emit pictureReady(path, effect, picture);
     emit captionChanged(PhotoFiles::shortName(path), Captions::StripAndEnlarged);
 }
@@ -140,8 +139,9 @@ void PhotoStrip::showNext(const QSize &bound)
     m_index = StripOrder::nextIndex(m_index, int(m_list.size()));
     const QString path = m_list.at(m_index);
     if (!folderPresent()) {
-        emit captionChanged(missingText(path, QStringLiteral(", проверьте доступ к каталогу с фото.")),
-                            Captions::Strip);
+        emit captionChanged(
+            missingText(path, QStringLiteral(", проверьте доступ к каталогу с фото.")),
+            Captions::Strip);
         return;
     }
     const QImage picture = Pictures::decodeWithin(path, bound);

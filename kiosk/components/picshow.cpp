@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-
 // ---------------------------------------------------------------------------------------
 
 PicShow::PicShow(QWidget *parent) : QWidget(parent)
@@ -164,7 +163,7 @@ void PicShow::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_busy) {
         Transitions::paint(p, m_transitionStyle, m_fromFrame, m_toFrame, m_progress / 100.0,
-                    backgroundColor());
+                           backgroundColor());
         return;
     }
     if (m_shownCache.isNull() || m_shownCache.size() != size())

@@ -13,7 +13,6 @@
 #include "pictures.h"
 #include "transitions.h"
 
-
 // A picture view with numbered animated transitions. A new picture is loaded first and
 // then shown with the selected transition: each frame of transitionStep() per cent,
 // frameDelay() ms apart. The frames are painted from snapshots of the old and the new

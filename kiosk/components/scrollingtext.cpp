@@ -106,8 +106,7 @@ void ScrollingText::paintEvent(QPaintEvent *event)
     for (int i = m_firstKept; i <= m_lastKept; ++i) {
         const QPixmap &tile = m_cache.at(i);
         const qreal ratio = tile.devicePixelRatio();
-        const QRect tileRect(m_position + i * TileWidth, 0, qRound(tile.width() / ratio),
-                             height());
+        const QRect tileRect(m_position + i * TileWidth, 0, qRound(tile.width() / ratio), height());
         const QRect target = tileRect.intersected(dirty);
         if (target.isEmpty())
             continue;

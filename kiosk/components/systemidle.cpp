@@ -97,7 +97,7 @@ void SystemIdle::install(QObject *application)
 #if defined(Q_OS_WIN)
     Q_UNUSED(watcher);
     Idle::setMillisecondsSource([] {
-        LASTINPUTINFO info{sizeof(LASTINPUTINFO), 0};
+        LASTINPUTINFO info { sizeof(LASTINPUTINFO), 0 };
         if (!GetLastInputInfo(&info))
             return quint32(0);
         return quint32(GetTickCount() - info.dwTime);

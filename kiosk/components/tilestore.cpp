@@ -93,8 +93,7 @@ void writeEntry(const QString &store, const QString &entry, const QImage &tile)
     file.commit();
 }
 
-QImage decodeTile(const QString &path, const QSize &size, const QString &store,
-                  QString *unstored)
+QImage decodeTile(const QString &path, const QSize &size, const QString &store, QString *unstored)
 {
     const QString entry = entryPath(store, QFileInfo(path), size);
     if (!entry.isEmpty()) {

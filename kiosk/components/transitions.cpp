@@ -349,7 +349,6 @@ std::vector<qreal> thresholds(int n, quint32 seed)
     return v;
 }
 
-
 // What every family's painter works with: the painter, both pictures at the same size, the
 // progress 0 to 1 and the numbered transition's parameters.
 struct Frame
@@ -393,7 +392,6 @@ QPainterPath rectPath(const QRectF &rect)
     return path;
 }
 
-
 void paintSlideIn(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -401,7 +399,6 @@ void paintSlideIn(const Frame &frame)
     p.drawImage(0, 0, from);
     p.drawImage(QPointF(v.x() * W * (1 - t), v.y() * H * (1 - t)), to);
 }
-
 
 void paintSlideOut(const Frame &frame)
 {
@@ -411,7 +408,6 @@ void paintSlideOut(const Frame &frame)
     p.drawImage(QPointF(v.x() * W * t, v.y() * H * t), from);
 }
 
-
 void paintPush(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -420,13 +416,11 @@ void paintPush(const Frame &frame)
     p.drawImage(QPointF(v.x() * W * (t - 1), v.y() * H * (t - 1)), to);
 }
 
-
 void paintWipe(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
     revealPath(frame, linearReveal(r, -dirVector(e.a), t));
 }
-
 
 void paintSoftWipe(const Frame &frame)
 {
@@ -455,7 +449,6 @@ void paintSoftWipe(const Frame &frame)
     drawMasked(p, to, mask);
 }
 
-
 void paintUnroll(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -470,7 +463,6 @@ void paintUnroll(const Frame &frame)
     drawRoll(p, to, e.a, band(r, e.a, done, 2 * roll), band(r, e.a, done, roll));
 }
 
-
 void paintRollAway(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -482,10 +474,8 @@ void paintRollAway(const Frame &frame)
     p.setClipRect(band(r, e.a, 0, left - roll));
     p.drawImage(0, 0, from);
     p.restore();
-    drawRoll(p, from, e.a, band(r, e.a, left - roll, 2 * roll),
-             band(r, e.a, left - roll, roll));
+    drawRoll(p, from, e.a, band(r, e.a, left - roll, 2 * roll), band(r, e.a, left - roll, roll));
 }
-
 
 void paintSplit(const Frame &frame)
 {
@@ -495,15 +485,17 @@ void paintSplit(const Frame &frame)
         revealPath(frame, rectPath(QRectF(W / 2 - t * W / 2, 0, t * W, H)));
         break;
     case 1:
-        revealPath(frame, rectPath(band(r, Left, 0, t * W / 2))
-                       .united(rectPath(band(r, Right, 0, t * W / 2))));
+        revealPath(
+            frame,
+            rectPath(band(r, Left, 0, t * W / 2)).united(rectPath(band(r, Right, 0, t * W / 2))));
         break;
     case 2:
         revealPath(frame, rectPath(QRectF(0, H / 2 - t * H / 2, W, t * H)));
         break;
     case 3:
-        revealPath(frame, rectPath(band(r, Top, 0, t * H / 2))
-                       .united(rectPath(band(r, Bottom, 0, t * H / 2))));
+        revealPath(
+            frame,
+            rectPath(band(r, Top, 0, t * H / 2)).united(rectPath(band(r, Bottom, 0, t * H / 2))));
         break;
     default: {
         const bool out = e.a == 4;
@@ -519,7 +511,6 @@ void paintSplit(const Frame &frame)
     }
     }
 }
-
 
 void paintBlinds(const Frame &frame)
 {
@@ -540,7 +531,6 @@ void paintBlinds(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintStrips(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -557,7 +547,6 @@ void paintStrips(const Frame &frame)
         }
     }
 }
-
 
 void paintChecker(const Frame &frame)
 {
@@ -590,7 +579,6 @@ void paintChecker(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintCircle(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -610,7 +598,6 @@ void paintCircle(const Frame &frame)
     }
 }
 
-
 void paintRect(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -624,7 +611,6 @@ void paintRect(const Frame &frame)
         revealPath(frame, rectPath(scaledAround(r, edgeMiddle(r, e.a - 6), t)));
     }
 }
-
 
 void paintDiamond(const Frame &frame)
 {
@@ -640,10 +626,10 @@ void paintDiamond(const Frame &frame)
     else if (e.a == 1)
         keepOldInside(frame, diamond(r.center(), (1 - t) * W, (1 - t) * H));
     else
-        revealPath(frame, diamond(edgeMiddle(r, e.a - 2), t * (e.a - 2 < 2 ? 2 * W : W),
+        revealPath(frame,
+                   diamond(edgeMiddle(r, e.a - 2), t * (e.a - 2 < 2 ? 2 * W : W),
                            t * (e.a - 2 < 2 ? H : 2 * H)));
 }
-
 
 void paintFade(const Frame &frame)
 {
@@ -660,7 +646,6 @@ void paintFade(const Frame &frame)
         p.setOpacity(1);
     }
 }
-
 
 void paintZoom(const Frame &frame)
 {
@@ -679,7 +664,6 @@ void paintZoom(const Frame &frame)
         p.drawImage(band(r, e.a - 6, 0, t * along(r, e.a - 6)), to);
     }
 }
-
 
 void paintDissolve(const Frame &frame)
 {
@@ -702,7 +686,6 @@ void paintDissolve(const Frame &frame)
     p.drawImage(0, 0, from);
     drawMasked(p, to, mask);
 }
-
 
 void paintClock(const Frame &frame)
 {
@@ -728,7 +711,6 @@ void paintClock(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintFan(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -742,7 +724,6 @@ void paintFan(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintSqueeze(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -750,7 +731,6 @@ void paintSqueeze(const Frame &frame)
     p.drawImage(band(r, e.a, 0, (1 - t) * length), from);
     p.drawImage(band(r, opposite(e.a), 0, t * length), to);
 }
-
 
 void paintDoor(const Frame &frame)
 {
@@ -766,7 +746,6 @@ void paintDoor(const Frame &frame)
     p.drawImage(first.translated(-shift), moving, first);
     p.drawImage(second.translated(shift), moving, second);
 }
-
 
 void paintStairs(const Frame &frame)
 {
@@ -784,7 +763,6 @@ void paintStairs(const Frame &frame)
     }
     revealPath(frame, path);
 }
-
 
 void paintBlocks(const Frame &frame)
 {
@@ -825,7 +803,6 @@ void paintBlocks(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintRain(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -840,7 +817,6 @@ void paintRain(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 void paintBars(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -850,12 +826,10 @@ void paintBars(const Frame &frame)
     QPainterPath path;
     for (int i = 0; i < n; ++i) {
         if (limit[i] < t)
-            path.addRect(e.a == 0 ? QRectF(0, i * size, W, size)
-                                  : QRectF(i * size, 0, size, H));
+            path.addRect(e.a == 0 ? QRectF(0, i * size, W, size) : QRectF(i * size, 0, size, H));
     }
     revealPath(frame, path);
 }
-
 
 void paintShape(const Frame &frame)
 {
@@ -887,14 +861,12 @@ void paintShape(const Frame &frame)
             const QPointF n =
                 QPointF(-diagonal.dy(), diagonal.dx()) / diagonal.length() * thickness;
             const QPointF d = (diagonal.p2() - diagonal.p1()) * t / 2;
-            path.addPolygon(
-                QPolygonF({ c - d + n, c + d + n, c + d - n, c - d - n, c - d + n }));
+            path.addPolygon(QPolygonF({ c - d + n, c + d + n, c + d - n, c - d - n, c - d + n }));
         }
         path.setFillRule(Qt::WindingFill);
     }
     revealPath(frame, path);
 }
-
 
 void paintPixelate(const Frame &frame)
 {
@@ -912,7 +884,6 @@ void paintPixelate(const Frame &frame)
     }
 }
 
-
 void paintZoomFade(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
@@ -921,7 +892,6 @@ void paintZoomFade(const Frame &frame)
     p.drawImage(scaledAround(r, r.center(), 0.5 + 0.5 * t), to);
     p.setOpacity(1);
 }
-
 
 void paintSpinZoom(const Frame &frame)
 {
@@ -934,7 +904,6 @@ void paintSpinZoom(const Frame &frame)
     p.drawImage(QPointF(-W / 2, -H / 2), to);
     p.restore();
 }
-
 
 void paintCircleGrid(const Frame &frame)
 {
@@ -953,41 +922,15 @@ void paintCircleGrid(const Frame &frame)
     revealPath(frame, path);
 }
 
-
 using Painter = void (*)(const Frame &);
 
 // One painter per family, in the order of Family.
 constexpr Painter painters[] = {
-    paintSlideIn,
-    paintSlideOut,
-    paintPush,
-    paintWipe,
-    paintSoftWipe,
-    paintUnroll,
-    paintRollAway,
-    paintSplit,
-    paintBlinds,
-    paintStrips,
-    paintChecker,
-    paintCircle,
-    paintRect,
-    paintDiamond,
-    paintFade,
-    paintZoom,
-    paintDissolve,
-    paintClock,
-    paintFan,
-    paintSqueeze,
-    paintDoor,
-    paintStairs,
-    paintBlocks,
-    paintRain,
-    paintBars,
-    paintShape,
-    paintPixelate,
-    paintZoomFade,
-    paintSpinZoom,
-    paintCircleGrid,
+    paintSlideIn,  paintSlideOut, paintPush,     paintWipe,     paintSoftWipe, paintUnroll,
+    paintRollAway, paintSplit,    paintBlinds,   paintStrips,   paintChecker,  paintCircle,
+    paintRect,     paintDiamond,  paintFade,     paintZoom,     paintDissolve, paintClock,
+    paintFan,      paintSqueeze,  paintDoor,     paintStairs,   paintBlocks,   paintRain,
+    paintBars,     paintShape,    paintPixelate, paintZoomFade, paintSpinZoom, paintCircleGrid,
 };
 static_assert(std::size(painters) == size_t(Family::CircleGrid) + 1);
 
@@ -1007,8 +950,8 @@ void paint(QPainter &p, int style, const QImage &from, const QImage &to, qreal t
 {
     const QRectF r(0, 0, to.width(), to.height());
     const Effect &e = effects().at(qBound(1, style, Count) - 1);
-    const Frame frame { p, from, to, clamp01(t), background, r, r.width(), r.height(), e,
-                        quint32(style) * 2654435761u };
+    const Frame frame { p, from,      to,         clamp01(t), background,
+                        r, r.width(), r.height(), e,          quint32(style) * 2654435761u };
     painters[int(e.family)](frame);
 }
 

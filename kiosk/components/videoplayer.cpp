@@ -19,9 +19,11 @@ libvlc_instance_t *sharedInstance = nullptr;
 QStringList instanceArguments;
 
 const libvlc_event_type_t PlayerEvents[] = {
-    libvlc_MediaPlayerOpening,  libvlc_MediaPlayerPlaying,       libvlc_MediaPlayerPaused,
-    libvlc_MediaPlayerStopped,  libvlc_MediaPlayerEndReached,    libvlc_MediaPlayerEncounteredError,
-    libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerVout,
+    libvlc_MediaPlayerOpening,       libvlc_MediaPlayerPlaying,
+    libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,    libvlc_MediaPlayerEncounteredError,
+    libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerVout,
 };
 
 QStringList defaultArguments()
@@ -49,8 +51,8 @@ libvlc_instance_t *VideoPlayer::instance()
 {
     if (sharedInstance)
         return sharedInstance;
-    const QStringList arguments = instanceArguments.isEmpty() ? defaultArguments()
-                                                              : instanceArguments;
+    const QStringList arguments =
+        instanceArguments.isEmpty() ? defaultArguments() : instanceArguments;
     std::vector<QByteArray> bytes;
     for (const QString &argument : arguments)
         bytes.push_back(argument.toLocal8Bit());

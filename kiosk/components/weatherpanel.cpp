@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-WeatherPanel::WeatherPanel(QWidget *parent)
-    : QFrame(parent)
+WeatherPanel::WeatherPanel(QWidget *parent) : QFrame(parent)
 { }
 
 void WeatherPanel::clear()

@@ -58,10 +58,10 @@ QString dateKey(const QDate &date)
 const QStringList &MonthNames()
 {
     static const QStringList names {
-        QStringLiteral("Январь"),   QStringLiteral("Февраль"), QStringLiteral("Март"),
-        QStringLiteral("Апрель"),   QStringLiteral("Май"),     QStringLiteral("Июнь"),
-        QStringLiteral("Июль"),     QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
-        QStringLiteral("Октябрь"),  QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь"),
+        QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
+        QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
+        QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
+        QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь"),
     };
     return names;
 }
@@ -131,8 +131,8 @@ MonthGrid MonthGrid::previous() const
 
 QString monthHeader(const MonthGrid &grid, HeaderSeparator separator)
 {
-    const QString gap = separator == HeaderSeparator::Wide ? QStringLiteral("    ")
-                                                           : QStringLiteral(" ");
+    const QString gap =
+        separator == HeaderSeparator::Wide ? QStringLiteral("    ") : QStringLiteral(" ");
     return monthName(grid.month) + gap + QString::number(grid.year) + QStringLiteral(" года.");
 }
 
@@ -152,8 +152,7 @@ QString todayLine(const QDate &today)
         + QStringLiteral(" года.");
 }
 
-QPoint tilePosition(int column, int row, int columnWidth, int rowHeight, int gridLeft,
-                    int gridTop)
+QPoint tilePosition(int column, int row, int columnWidth, int rowHeight, int gridLeft, int gridTop)
 {
     const int p = columnWidth + GridLineWidth;
     const int q = rowHeight + GridLineWidth;
@@ -362,9 +361,9 @@ QString entryHtml(const QString &plainText)
 QString HtmlToPlainText(const QString &html)
 {
     QString text = html;
-    static const QRegularExpression hidden(
-        QStringLiteral("<(script|style)\\b[^>]*>.*?</\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b[^>]*>.*?</\\1\\s*>"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
     text.remove(hidden);
     static const QRegularExpression breaks(QStringLiteral("<br\\s*/?>"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -84,8 +84,7 @@ QString todayLine(const QDate &today);
 
 // The tile's top left beside a cell: right of columns 0-2 and left of 3-6, below rows 1-3 and
 // above 4-6. columnWidth and rowHeight are the cells' without the 4 px lines.
-QPoint tilePosition(int column, int row, int columnWidth, int rowHeight, int gridLeft,
-                    int gridTop);
+QPoint tilePosition(int column, int row, int columnWidth, int rowHeight, int gridLeft, int gridTop);
 constexpr int TileWidth = 330;
 constexpr int TileHeight = 200;
 constexpr int GridLineWidth = 4;

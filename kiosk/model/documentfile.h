@@ -11,8 +11,8 @@ namespace DocumentFile {
 // broken PDF gets the PDF view's message rather than the browser's blank page.
 bool isPdf(const QString &path);
 
-// True when a file that starts as a PDF lacks its closing "%%EOF" marker: it was cut short, typically while
-// still being copied onto the share.
+// True when a file that starts as a PDF lacks its closing "%%EOF" marker: it was cut short,
+// typically while still being copied onto the share.
 bool isCutShort(const QString &path);
 
 } // namespace DocumentFile

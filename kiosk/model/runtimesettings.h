@@ -9,18 +9,18 @@ struct RuntimeSettings
     QString SettingsFilePath;
     QString AccessPassword;
     QString SiteButtonCaption;
-    int SlideInterval = 5000;      // ms
-    int IdleTimeout = 20;          // s
-    int RereadInterval = 1800000;  // ms
+    int SlideInterval = 5000; // ms
+    int IdleTimeout = 20; // s
+    int RereadInterval = 1800000; // ms
     QString PhotoFolder;
     QString VideoFolder;
     QString ScrollingTextFile;
-    int ScrollingTextSpeed = 1;     // pixels a frame
+    int ScrollingTextSpeed = 1; // pixels a frame
     QString ScrollingTextContent;
     QString SiteAddress;
     QString ButtonFontName = QStringLiteral("Times New Roman");
-    int ButtonFontSize = 18;       // points
-    int SiteButtonFontSize = 20;   // points
+    int ButtonFontSize = 18; // points
+    int SiteButtonFontSize = 20; // points
     QString ButtonFontStyles = QStringLiteral("[]");
     QString StyleName = QStringLiteral("TabletDark");
     bool WeatherEnabled = true;

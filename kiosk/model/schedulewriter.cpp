@@ -40,7 +40,8 @@ bool writeSectionBody(IniStore &schedule, const ScheduleSection &section)
     const QString name = QString::number(section.number);
     bool ok = schedule.eraseSection(name);
     ok = schedule.writeString(name, QStringLiteral("Razdel"), section.name) && ok;
-    ok = schedule.writeInteger(name, QStringLiteral("Countgroup"), int(section.groups.size())) && ok;
+    ok =
+        schedule.writeInteger(name, QStringLiteral("Countgroup"), int(section.groups.size())) && ok;
     for (int k = 1; k <= section.groups.size(); ++k) {
         const ScheduleGroup &group = section.groups[k - 1];
         ok = schedule.writeString(name, numbered("Group", k), group.name) && ok;
@@ -94,7 +95,8 @@ bool ScheduleEditor::writeSectionCount(IniStore &schedule, int count)
     return schedule.writeInteger(IniSection, QStringLiteral("countrazdel"), count);
 }
 
-bool ScheduleEditor::saveSection(IniStore &schedule, int sectionCount, const ScheduleSection &section)
+bool ScheduleEditor::saveSection(IniStore &schedule, int sectionCount,
+                                 const ScheduleSection &section)
 {
     return inOneBatch(schedule, [&] {
         bool ok = writeSectionCount(schedule, sectionCount);
@@ -123,7 +125,8 @@ bool ScheduleEditor::deleteGroup(IniStore &schedule, int section, int number)
     const QString name = QString::number(section);
     if (!schedule.sectionExists(name))
         return true;
-    const int count = qBound(0, schedule.readInteger(name, QStringLiteral("countgroup"), 1), MaxRows);
+    const int count =
+        qBound(0, schedule.readInteger(name, QStringLiteral("countgroup"), 1), MaxRows);
     if (number < 1 || number > count)
         return true;
     return inOneBatch(schedule, [&] {

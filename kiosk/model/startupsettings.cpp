@@ -27,7 +27,8 @@ QString folderDefault(const QString &name)
 // A whole number, or def when the value is not one.
 int decimal(const IniReader &ini, const QString &section, const QString &key, int def)
 {
-    return StartupSettings::toDecimal(ini.readString(section, key, QString::number(def))).value_or(def);
+    return StartupSettings::toDecimal(ini.readString(section, key, QString::number(def)))
+        .value_or(def);
 }
 
 } // namespace
@@ -35,7 +36,8 @@ int decimal(const IniReader &ini, const QString &section, const QString &key, in
 int StartupSettings::scaled(int value, int factor)
 {
     const qint64 v = qint64(value) * factor;
-    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::optional<int> StartupSettings::toDecimal(const QString &text)
@@ -73,13 +75,15 @@ void StartupSettings::readLocator(IniStore &locator, RuntimeSettings &state)
 }
 
 StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniReader &main,
-                                                                  RuntimeSettings &state)
+                                                                   RuntimeSettings &state)
 {
     SectionCaptions captions;
     state.SiteButtonCaption = main.readString("Name", "ButtonSite", QStringLiteral("САЙТ"));
-    captions.calendar = main.readString("Name", "ButtonCalendar", QStringLiteral("Календарь событий"));
+    captions.calendar =
+        main.readString("Name", "ButtonCalendar", QStringLiteral("Календарь событий"));
     captions.photo = main.readString("Name", "ButtonPhoto", QStringLiteral("Фотоматериалы"));
-    captions.schedule = main.readString("Name", "ButtonSchedule", QStringLiteral("Расписание занятий"));
+    captions.schedule =
+        main.readString("Name", "ButtonSchedule", QStringLiteral("Расписание занятий"));
     captions.video = main.readString("Name", "ButtonVideo", QStringLiteral("Видеоматериалы"));
 
     const int image = toDecimal(main.readString("time", "image", "5")).value_or(5);
@@ -93,7 +97,8 @@ StartupSettings::SectionCaptions StartupSettings::readMainSettings(const IniRead
     state.VideoFolder = main.readString("dir", "Dirvideo", folderDefault("video"));
     state.ScrollingTextFile = main.readString("file", "ScrollingText", QStringLiteral("text.txt"));
     state.ScrollingTextSpeed = decimal(main, "file", "speedScrollingText", 1);
-    state.SiteAddress = main.readString("site", "site", QString::fromUtf8(InstallationSettings::SiteAddress));
+    state.SiteAddress =
+        main.readString("site", "site", QString::fromUtf8(InstallationSettings::SiteAddress));
     state.ButtonFontName = main.readString("font", "style", QStringLiteral("Times New Roman"));
     state.ButtonFontSize = decimal(main, "font", "size", 18);
     state.SiteButtonFontSize = decimal(main, "font", "sizesite", 20);
@@ -138,10 +143,10 @@ bool StartupSettings::writeMainDefaults(IniStore &main)
     main.writeBool("Schedule", "View", true);
     main.writeString("weather", "sity", "27611");
     main.writeInteger("Raspisanie", "Count", 8);
-    static const char *const starts[] = {"9:00:00",  "10:00:00", "11:15:00", "13:00:00",
-                                         "14:00:00", "15:15:00", "16:15:00", "17:15:00"};
-    static const char *const stops[] = {"9:45:00",  "10:45:00", "12:00:00", "13:45:00",
-                                        "14:45:00", "16:00:00", "17:00:00", "18:00:00"};
+    static const char *const starts[] = { "9:00:00",  "10:00:00", "11:15:00", "13:00:00",
+                                          "14:00:00", "15:15:00", "16:15:00", "17:15:00" };
+    static const char *const stops[] = { "9:45:00",  "10:45:00", "12:00:00", "13:45:00",
+                                         "14:45:00", "16:00:00", "17:00:00", "18:00:00" };
     for (int n = 0; n < 8; ++n)
         main.writeString("RaspisanieStart", QString::number(n + 1), starts[n]);
     for (int n = 0; n < 8; ++n)
@@ -157,7 +162,8 @@ bool StartupSettings::writeScheduleDefaults(IniStore &schedule)
     schedule.writeInteger("1", "Countgroup", 8);
     schedule.writeString("1", "Razdel", QStringLiteral("Раздел1"));
     for (int k = 1; k <= 8; ++k) {
-        schedule.writeString("1", QStringLiteral("group%1").arg(k), QStringLiteral("Группа%1").arg(k));
+        schedule.writeString("1", QStringLiteral("group%1").arg(k),
+                             QStringLiteral("Группа%1").arg(k));
         schedule.writeString("1", QStringLiteral("Dir%1").arg(k), QStringLiteral("Нет файла"));
     }
     return schedule.commitBatch();

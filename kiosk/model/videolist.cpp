@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 const QStringList VideoExtensions = {
-    QStringLiteral(".avi"), QStringLiteral(".mkv"), QStringLiteral(".mov"),
-    QStringLiteral(".mpeg"), QStringLiteral(".mp4"), QStringLiteral(".mpg"),
-    QStringLiteral(".m3u"), QStringLiteral(".AVI"), QStringLiteral(".MKV"),
-    QStringLiteral(".MOV"), QStringLiteral(".MPEG"), QStringLiteral(".MP4"),
-    QStringLiteral(".MPG"), QStringLiteral(".M3U"),
+    QStringLiteral(".avi"),  QStringLiteral(".mkv"),  QStringLiteral(".mov"),
+    QStringLiteral(".mpeg"), QStringLiteral(".mp4"),  QStringLiteral(".mpg"),
+    QStringLiteral(".m3u"),  QStringLiteral(".AVI"),  QStringLiteral(".MKV"),
+    QStringLiteral(".MOV"),  QStringLiteral(".MPEG"), QStringLiteral(".MP4"),
+    QStringLiteral(".MPG"),  QStringLiteral(".M3U"),
 };
 
 namespace {
@@ -17,8 +17,8 @@ namespace {
 QString fileNameOf(const QString &path)
 {
     // Both separators: a folder written on Windows may still use backslashes.
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 

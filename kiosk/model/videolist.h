@@ -42,7 +42,10 @@ QList<int> pageForward(const QList<int> &tiles, int count);
 QList<int> pageBack(const QList<int> &tiles, int count);
 
 // The page buttons are shown only when the list holds more than one page.
-inline bool pagingNeeded(int count) { return count > TileCount; }
+inline bool pagingNeeded(int count)
+{
+    return count > TileCount;
+}
 
 // The end-of-file rule: the current position, in whole seconds, is within two whole seconds
 // of the length.
