@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-pdf-dev
     libvlc-dev vlc-plugin-base vlc-plugin-video-output
     libsodium-dev libxss-dev
-    xvfb xauth xdotool imagemagick ffmpeg fonts-liberation2
+    xvfb xauth xdotool x11-utils openbox imagemagick ffmpeg fonts-liberation2
+    clang-format ccache
 )
 
 missing=()

@@ -391,7 +391,7 @@ void WatchdogTest::openTargets()
     QVERIFY(QDir(folder).mkdir(QStringLiteral("bin")));
     const auto executable =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    for (const QString name : { QStringLiteral("prog"), QStringLiteral("bin/prog2") }) {
+    for (const QString &name : { QStringLiteral("prog"), QStringLiteral("bin/prog2") }) {
         QVERIFY(writeBytes(m_dir->filePath(name), "#!/bin/sh\n"));
         QVERIFY(QFile::setPermissions(m_dir->filePath(name), executable));
     }
