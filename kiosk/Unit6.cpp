@@ -599,20 +599,27 @@ void TForm6::switchTile(int k, int index)
     }
 }
 
+// A step of tile k onto a folder stops there with a message; the next step goes on from it.
+bool TForm6::isPlayableStep(int k, int index)
+{
+    const QString path = VideoList.at(index);
+    if (!QFileInfo(path).isDir())
+        return true;
+    TileFileIndex[k] = index;
+    showMessage(this,
+                QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
+                windowTitle());
+    return false;
+}
+
 void TForm6::NextClick()
 {
     const int k = ActiveTile;
     if (!player(k) || VideoList.isEmpty())
         return;
     const int index = VideoPaging::nextIndex(TileFileIndex[k], int(VideoList.size()));
-    const QString path = VideoList.at(index);
-    if (QFileInfo(path).isDir()) {
-        TileFileIndex[k] = index;
-        showMessage(this,
-                    QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
-                    windowTitle());
+    if (!isPlayableStep(k, index))
         return;
-    }
     Timer1->stop();
     switchTile(k, index);
     // The tile plays after the step, whichever tile it is: the watch goes on.
@@ -626,14 +633,8 @@ void TForm6::PrevClick()
         return;
     Timer1->stop();
     const int index = VideoPaging::previousIndex(TileFileIndex[k], int(VideoList.size()));
-    const QString path = VideoList.at(index);
-    if (QFileInfo(path).isDir()) {
-        TileFileIndex[k] = index;
-        showMessage(this,
-                    QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
-                    windowTitle());
+    if (!isPlayableStep(k, index))
         return;
-    }
     switchTile(k, index);
     Timer1->start();
 }

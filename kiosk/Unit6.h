@@ -101,6 +101,7 @@ private:
     void destroyPlayers();
     void loadTile(int k, bool switching);
     void switchTile(int k, int index);
+    bool isPlayableStep(int k, int index);
     bool watchAdvance(int k);
     void showPlayers(bool shown);
     void showPlayer(int k, bool shown);

@@ -643,20 +643,8 @@ void AccessTest::survivesAltF4FromOutside()
     QVERIFY(QFileInfo::exists(program));
 
     // A program folder of its own: the kiosk writes its settings next to itself.
-    const QString copy = path(QStringLiteral("Tablo"));
-    QVERIFY(QFile::copy(program, copy));
-    QProcess kiosk;
-    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kiosk.setStandardOutputFile(QProcess::nullDevice());
-    kiosk.setWorkingDirectory(m_dir->path());
-    kiosk.start(copy, {});
-    QVERIFY(kiosk.waitForStarted(10000));
-    auto stop = qScopeGuard([&] {
-        if (kiosk.state() != QProcess::NotRunning) {
-            kiosk.kill();
-            kiosk.waitForFinished(5000);
-        }
-    });
+    XDo::Kiosk kiosk;
+    QVERIFY(kiosk.startIn(program, m_dir->path()));
     const qint64 pid = kiosk.processId();
 
     QString main;
@@ -735,20 +723,9 @@ void AccessTest::staysInFrontUnderWindowManager()
     });
     QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
 
-    const QString copy = path(QStringLiteral("Tablo"));
-    QVERIFY(QFile::copy(programUnderTest(), copy));
-    QProcess kiosk;
-    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kiosk.setStandardOutputFile(QProcess::nullDevice());
-    kiosk.setWorkingDirectory(m_dir->path());
-    kiosk.start(copy, {});
-    QVERIFY(kiosk.waitForStarted(10000));
-    auto stop = qScopeGuard([&] {
-        if (kiosk.state() != QProcess::NotRunning) {
-            kiosk.kill();
-            kiosk.waitForFinished(5000);
-        }
-    });
+    // A program folder of its own: the kiosk writes its settings next to itself.
+    XDo::Kiosk kiosk;
+    QVERIFY(kiosk.startIn(programUnderTest(), m_dir->path()));
     const qint64 pid = kiosk.processId();
     QString main;
     QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, QStringLiteral("Tablo"))).isEmpty(), 10000);

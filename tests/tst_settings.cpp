@@ -1099,20 +1099,9 @@ void SettingsTest::realProgram()
     // The scrolling line's file is there, so Save has nothing to report.
     QVERIFY(writeBytes(path("text.txt"), "Welcome"));
 
-    const QString copy = path(QStringLiteral("Tablo"));
-    QVERIFY(QFile::copy(program, copy));
-    QProcess kiosk;
-    kiosk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kiosk.setStandardOutputFile(QProcess::nullDevice());
-    kiosk.setWorkingDirectory(m_dir->path());
-    kiosk.start(copy, {});
-    QVERIFY(kiosk.waitForStarted(10000));
-    auto stop = qScopeGuard([&] {
-        if (kiosk.state() != QProcess::NotRunning) {
-            kiosk.kill();
-            kiosk.waitForFinished(5000);
-        }
-    });
+    // A program folder of its own: the kiosk writes its settings next to itself.
+    XDo::Kiosk kiosk;
+    QVERIFY(kiosk.startIn(program, m_dir->path()));
     const qint64 pid = kiosk.processId();
     QString main;
     QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, "Tablo")).isEmpty(), 10000);

@@ -3,6 +3,7 @@
 // Driving the real program from outside through the X server, as a keyboard and a mouse
 // would (XTEST), for the tests that start `Tablo` itself.
 
+#include <QFile>
 #include <QMultiMap>
 #include <QPoint>
 #include <QProcess>
@@ -65,5 +66,31 @@ inline void clickAt(const QString &window, const QPoint &point)
           QString::number(point.x()), QString::number(point.y()) });
     run({ QStringLiteral("click"), QStringLiteral("1") });
 }
+
+// The real kiosk, started from a copy of the program in a folder of its own (it writes its
+// settings next to itself); killed at the end of the test if it still runs.
+class Kiosk : public QProcess
+{
+public:
+    ~Kiosk() override
+    {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(5000);
+        }
+    }
+
+    bool startIn(const QString &program, const QString &folder)
+    {
+        const QString copy = folder + QStringLiteral("/Tablo");
+        if (!QFile::copy(program, copy))
+            return false;
+        setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        setStandardOutputFile(QProcess::nullDevice());
+        setWorkingDirectory(folder);
+        start(copy, {});
+        return waitForStarted(10000);
+    }
+};
 
 } // namespace XDo
