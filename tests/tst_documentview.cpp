@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -323,9 +324,14 @@ void TestDocumentView::swipeScrolls()
         at.ry() -= 40;
         QTest::mouseMove(surface, at, 16);
     }
+    // The pages follow the finger on the scroller's own frames; a busy machine may run those
+    // late, so wait for them while the finger is still down, as a person's hand would.
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->verticalScrollBar()->value() >= 300, 3000);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, at, 16);
 
-    QTRY_VERIFY_WITH_TIMEOUT(pdf->verticalScrollBar()->value() >= 300, 3000);
+    // Letting go keeps the pages where the finger left them.
+    QTRY_VERIFY_WITH_TIMEOUT(QScroller::scroller(surface)->state() == QScroller::Inactive, 3000);
+    QVERIFY(pdf->verticalScrollBar()->value() >= 300);
     QVERIFY(pdf->pageRect(1).top() < before.top() - 300);
     QCOMPARE(pdf->pageRect(1).left(), before.left());
     // And the page that came into view gets painted sharp.
