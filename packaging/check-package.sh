@@ -106,6 +106,42 @@ for program in Tablo start; do
     [[ $libraries != *"not found"* ]] || fail "$program: libraries not found: $libraries"
 done
 
+# --- maintainer scripts on a stand-in system: the program folder moved into the temporary
+# folder; getent (no tablo user yet), adduser and chown only record their calls.
+dpkg-deb -e "$deb" "$work/control.d"
+sys="$work/sys"
+mkdir -p "$sys/bin"
+for tool in getent adduser chown; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n[ %s != getent ]\n' "$tool" "$sys/calls" "$tool" >"$sys/bin/$tool"
+    chmod +x "$sys/bin/$tool"
+done
+var="$sys/var/lib/tablo"
+for script in postinst postrm; do
+    sed -e "s|/var/lib/tablo|$var|g" -e "s|$folder/image|$installed/image|g" \
+        "$work/control.d/$script" >"$sys/$script"
+done
+maintainer() { PATH="$sys/bin:$PATH" sh "$sys/$1" "${@:2}" || fail "$1 $*"; }
+maintainer postinst configure
+grep -qx "adduser --system --group --home $var --shell /bin/bash --gecos Tablo kiosk tablo" "$sys/calls" \
+    || fail "postinst did not add the tablo user: $(cat "$sys/calls")"
+for sub in "" /photo /video /image; do
+    [ "$(stat -c %a "$var$sub")" = 2775 ] || fail "$var$sub: mode $(stat -c %a "$var$sub")"
+    grep -qx "chown tablo:tablo $var$sub" "$sys/calls" || fail "$var$sub not given to tablo"
+done
+[ "$(ls "$var/image" | wc -l)" = "$(ls "$installed/image" | wc -l)" ] || fail "default pictures not copied"
+# An upgrade keeps what the operator has: settings, photos, a changed default picture.
+echo settings >"$var/vitrina.ini"
+echo photo >"$var/photo/a.jpg"
+echo mine >"$var/image/event.png"
+maintainer postinst configure "$version"
+[ "$(cat "$var/vitrina.ini") $(cat "$var/photo/a.jpg") $(cat "$var/image/event.png")" = "settings photo mine" ] \
+    || fail "an upgrade changed the program folder"
+maintainer postrm remove
+[ -f "$var/vitrina.ini" ] || fail "removal deleted the program folder"
+maintainer postrm purge
+[ ! -e "$var" ] || fail "purge kept the program folder"
+echo "maintainer scripts: user and folder made, kept over an upgrade and a removal, purged"
+
 # A copy of the demo as the program folder, named by the extracted `programfolder`.
 demo="$work/demo"
 mkdir -p "$demo"
