@@ -195,6 +195,62 @@ find "$root" -printf '%p %s\n' | sort >"$work/after"
 diff "$work/before" "$work/after" >/dev/null || fail "the kiosk wrote into the installed tree: $(diff "$work/before" "$work/after")"
 echo "extracted kiosk: started by the extracted watchdog, program folder $demo, screenshot $build/package-screenshot.png"
 
+# --- the X session, with stand-ins for xset and systemctl (the user manager is not here)
+kill "${pids[@]}" 2>/dev/null || true
+wait "${pids[0]}" 2>/dev/null || true
+pids=()
+session="$sys/tablo-session"
+sed -e "s|/etc/default/tablo|$root/etc/default/tablo|g" -e "s|cd $folder|cd $installed|" \
+    "$installed/tablo-session" >"$session"
+printf '#!/bin/sh\necho "xset $*" >>"%s"\n' "$sys/calls" >"$sys/bin/xset"
+printf '#!/bin/sh\necho "systemctl $*" >>"%s"\n[ -z "$NO_USER_MANAGER" ]\n' "$sys/calls" >"$sys/bin/systemctl"
+chmod +x "$sys/bin/xset" "$sys/bin/systemctl"
+: >"$sys/calls"
+# With a user manager: the session hands the kiosk to the unit and stops it when it ends.
+PATH="$sys/bin:$PATH" sh "$session" &
+pids+=($!)
+for _ in $(seq 50); do
+    grep -q 'systemctl --user start tablo.service' "$sys/calls" && break
+    sleep 0.1
+done
+kill -TERM "${pids[0]}"
+wait "${pids[0]}" || true
+pids=()
+expected_calls="xset s off s noblank -dpms
+systemctl --user import-environment DISPLAY XAUTHORITY
+systemctl --user start tablo.service
+systemctl --user stop tablo.service"
+[ "$(cat "$sys/calls")" = "$expected_calls" ] || fail "session with a user manager: $(cat "$sys/calls")"
+# Without one: the session's own loop starts the kiosk again when it ends.
+kiosk_pid() {
+    for pid in $(pgrep -x Tablo || true); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$installed/Tablo" ] && echo "$pid"
+    done
+}
+(cd / && NO_USER_MANAGER=1 PATH="$sys/bin:$PATH" XDG_RUNTIME_DIR="$runtime" \
+    XDG_CACHE_HOME="$work/cache" TABLO_WEATHER_FEED_BASE=http://127.0.0.1:9/xml/ \
+    exec sh "$session" >"$work/session.log" 2>&1) &
+pids+=($!)
+first=""
+for _ in $(seq 150); do
+    first=$(kiosk_pid)
+    [ -n "$first" ] && break
+    sleep 0.2
+done
+[ -n "$first" ] || fail "the session did not start the kiosk"
+kill "$first"
+again=""
+for _ in $(seq 150); do
+    again=$(kiosk_pid)
+    [ -n "$again" ] && [ "$again" != "$first" ] && break
+    again=""
+    sleep 0.2
+done
+kill "${pids[0]}"
+[ -n "$again" ] && kill "$again"
+[ -n "$again" ] || fail "the session did not start the kiosk again"
+echo "session: blanking off, the unit started and stopped; without a user manager the kiosk started again"
+
 # --- lintian: no errors; warnings are mended or explained in the README
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
