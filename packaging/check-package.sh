@@ -209,13 +209,18 @@ chmod +x "$sys/bin/xset" "$sys/bin/systemctl"
 # With a user manager: the session hands the kiosk to the unit and stops it when it ends.
 PATH="$sys/bin:$PATH" sh "$session" &
 pids+=($!)
-for _ in $(seq 50); do
-    grep -q 'systemctl --user start tablo.service' "$sys/calls" && break
+# Waiting for the session: its pause is there once the unit is started.
+pause=""
+for _ in $(seq 100); do
+    pause=$(pgrep -x -P "${pids[0]}" sleep || true)
+    [ -n "$pause" ] && break
     sleep 0.1
 done
+[ -n "$pause" ] || fail "the session did not settle: $(cat "$sys/calls")"
 kill -TERM "${pids[0]}"
 wait "${pids[0]}" || true
 pids=()
+! kill -0 "$pause" 2>/dev/null || { kill "$pause"; fail "the session's pause outlived it"; }
 expected_calls="xset s off s noblank -dpms
 systemctl --user import-environment DISPLAY XAUTHORITY
 systemctl --user start tablo.service
