@@ -34,9 +34,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')
 for dep in libqt6widgets6 libqt6webenginecore6 libqt6pdf6 libvlc5 libsodium23 libc6 \
     adduser vlc-plugin-video-output vlc-plugin-base fonts-liberation2 x11-xserver-utils; do
-    [[ ",$depends" == *[,\ ]$dep[\ ,]* || ",$depends" == *[,\ ]$dep ]] || fail "Depends lacks $dep: $depends"
+    grep -qx "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$work/control"
 grep -qx './postinst' "$work/control" || fail "no postinst"
@@ -67,7 +68,7 @@ dpkg-deb --contents "$deb" >"$work/contents"
 declare -A seen=()
 pngs=0
 while read -r mode owner _size _date _time path _rest; do
-    if [[ " $parents " == *[[:space:]]$path[[:space:]]* ]]; then
+    if [[ " $parents " == *[[:space:]]${path}[[:space:]]* ]]; then
         [ "$mode $owner" = "drwxr-xr-x root/root" ] || fail "$path: $mode $owner"
         continue
     fi
@@ -128,7 +129,7 @@ for sub in "" /photo /video /image; do
     [ "$(stat -c %a "$var$sub")" = 2775 ] || fail "$var$sub: mode $(stat -c %a "$var$sub")"
     grep -qx "chown tablo:tablo $var$sub" "$sys/calls" || fail "$var$sub not given to tablo"
 done
-[ "$(ls "$var/image" | wc -l)" = "$(ls "$installed/image" | wc -l)" ] || fail "default pictures not copied"
+[ "$(find "$var/image" -type f | wc -l)" = "$(find "$installed/image" -type f | wc -l)" ] || fail "default pictures not copied"
 # An upgrade keeps what the operator has: settings, photos, a changed default picture.
 echo settings >"$var/vitrina.ini"
 echo photo >"$var/photo/a.jpg"
@@ -203,6 +204,7 @@ session="$sys/tablo-session"
 sed -e "s|/etc/default/tablo|$root/etc/default/tablo|g" -e "s|cd $folder|cd $installed|" \
     "$installed/tablo-session" >"$session"
 printf '#!/bin/sh\necho "xset $*" >>"%s"\n' "$sys/calls" >"$sys/bin/xset"
+# shellcheck disable=SC2016 # expanded by the stand-in
 printf '#!/bin/sh\necho "systemctl $*" >>"%s"\n[ -z "$NO_USER_MANAGER" ]\n' "$sys/calls" >"$sys/bin/systemctl"
 chmod +x "$sys/bin/xset" "$sys/bin/systemctl"
 : >"$sys/calls"
