@@ -14,3 +14,12 @@ set(TABLO_SUPPLIER_CAPTION "tablo-kiosk.example" CACHE STRING
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installationsettings.h.in
     ${CMAKE_BINARY_DIR}/generated/installationsettings.h @ONLY)
+
+# The Debian package (packaging/): where its programs go and which program folder they use.
+# A build run from its own folder keeps the folder of the executable.
+set(TABLO_INSTALL_FOLDER "/usr/lib/tablo" CACHE STRING
+    "Installed package: folder of Tablo, start and their read-only files")
+set(TABLO_PACKAGE_PROGRAM_FOLDER "/var/lib/tablo" CACHE STRING
+    "Installed package: program folder (settings files, text.txt, photo/, video/), owned by the tablo user")
+set(TABLO_PACKAGE_MAINTAINER "Tablo developers <tablo@tablo-kiosk.example>" CACHE STRING
+    "Installed package: maintainer named in the package")

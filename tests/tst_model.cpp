@@ -68,6 +68,9 @@ private slots:
     void idleArithmetic();
     void idleSecondsFromSource();
 
+    void programFolderFor_data();
+    void programFolderFor();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -612,6 +615,40 @@ void ModelTest::idleSecondsFromSource()
     ms = 20000;
     QCOMPARE(IdleSeconds(), 20u);
     Idle::setMillisecondsSource({});
+}
+
+void ModelTest::programFolderFor_data()
+{
+    // The content of `programfolder` beside the executable (null: no such file), and the
+    // program folder expected; @EXE@ stands for the executable's folder.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no file: the executable's folder") << QByteArray() << QStringLiteral("@EXE@");
+    QTest::newRow("empty file: the executable's folder")
+        << QByteArray("") << QStringLiteral("@EXE@");
+    QTest::newRow("blank line: the executable's folder")
+        << QByteArray("  \n") << QStringLiteral("@EXE@");
+    QTest::newRow("absolute path")
+        << QByteArray("/var/lib/tablo\n") << QStringLiteral("/var/lib/tablo");
+    QTest::newRow("spaces and trailing separator dropped")
+        << QByteArray("  /var/lib/tablo/ \r\n") << QStringLiteral("/var/lib/tablo");
+    QTest::newRow("relative path from the executable's folder")
+        << QByteArray("../data") << QStringLiteral("@EXE@/../data");
+    QTest::newRow("only the first line counts")
+        << QByteArray("/srv/kiosk\n/other\n") << QStringLiteral("/srv/kiosk");
+    QTest::newRow("UTF-8 path") << QByteArray("/srv/киоск\n") << QStringLiteral("/srv/киоск");
+}
+
+void ModelTest::programFolderFor()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    const QString exe = path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(exe));
+    if (!content.isNull())
+        QVERIFY(writeBytes(exe + QStringLiteral("/programfolder"), content));
+    expected.replace(QStringLiteral("@EXE@"), exe);
+    QCOMPARE(Platform::programFolderFor(exe), QDir::toNativeSeparators(QDir::cleanPath(expected)));
 }
 
 QTEST_GUILESS_MAIN(ModelTest)
