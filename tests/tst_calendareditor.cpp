@@ -892,9 +892,9 @@ void CalendarEditorTest::endToEndThroughTheGate()
 
 void CalendarEditorTest::readmePictures()
 {
-    const QString out = qEnvironmentVariable("TABLO_README_PICTURES");
+    const QString out = qEnvironmentVariable("TABLO_SCREENSHOT_DIR");
     if (out.isEmpty())
-        QSKIP("set TABLO_README_PICTURES to a folder to write the README's pictures");
+        QSKIP("TABLO_SCREENSHOT_DIR is not set");
     QImage picture(330, 200, QImage::Format_RGB32);
     picture.fill(QColor(255, 236, 179));
     QVERIFY(picture.save(path("spring.png")));
