@@ -205,7 +205,10 @@ void CalendarEditor::createControls()
     dateField->setGeometry(g.date);
     dateField->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dateField->setCalendarPopup(true);
+    // A pop-up shows no caption: the title is its tooltip and its accessible name too.
     dateField->calendarWidget()->setWindowTitle(QStringLiteral("Выберите дату"));
+    dateField->calendarWidget()->setToolTip(QStringLiteral("Выберите дату"));
+    dateField->calendarWidget()->setAccessibleName(QStringLiteral("Выберите дату"));
     if (tab) {
         dateField->setToolTip(
             QStringLiteral("Выберите дату для события, \nпраздника или выходного дня."));

@@ -17,6 +17,7 @@
 #include "testsupport.h"
 #include "windows.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,6 +63,8 @@ private slots:
 
     void layoutOfBothWindows_data();
     void layoutOfBothWindows();
+    void dateFromTheDropDownCalendar_data();
+    void dateFromTheDropDownCalendar();
     void addMenuOnlyOnLeftRelease_data();
     void addMenuOnlyOnLeftRelease();
     void addTypeAddCommitsTheFirst_data();
@@ -288,6 +291,32 @@ void CalendarEditorTest::layoutOfBothWindows()
     QCOMPARE(e->fontSizeField->text(), "14");
     QVERIFY(!e->CheckBox12->isChecked());
     QVERIFY(e->CheckBox22->isChecked());
+}
+
+void CalendarEditorTest::dateFromTheDropDownCalendar_data()
+{
+    addVariants();
+}
+
+void CalendarEditorTest::dateFromTheDropDownCalendar()
+{
+    QFETCH(CalendarEditor::Variant, variant);
+    start(TwoEntries);
+    CalendarEditor *e = open(variant);
+    const QDate shown = e->dateField->date();
+    QDateEdit *field = e->dateField;
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 8, field->height() / 2));
+    QCalendarWidget *calendar = field->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->windowTitle(), "Выберите дату");
+    QWidget *days = calendar->findChild<QWidget *>("qt_calendar_calendarview");
+    QVERIFY(days);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(field->date(), shown.addDays(1));
+    chooseKind(e, e->Myevent);
+    QCOMPARE(e->CurrentEntryKey(), Calendar::dateKey(shown.addDays(1)));
 }
 
 void CalendarEditorTest::addMenuOnlyOnLeftRelease_data()
