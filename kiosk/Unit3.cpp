@@ -3,6 +3,7 @@
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "belltab.h"
+#include "calendareditor.h"
 #include "dialogs.h"
 #include "inistore.h"
 #include "installationsettings.h"
@@ -116,13 +117,21 @@ void TForm3::createControls()
     auto *bellLayout = new QVBoxLayout(TabSheet4);
     bellLayout->setContentsMargins(0, 0, 0, 0);
     bellLayout->addWidget(BellTab1);
+    CalendarTab1 = new CalendarEditor(CalendarEditor::Variant::SettingsTab, TabSheet2);
+    CalendarTab1->setObjectName(QStringLiteral("CalendarTab1"));
+    auto *calendarLayout = new QVBoxLayout(TabSheet2);
+    calendarLayout->setContentsMargins(0, 0, 0, 0);
+    calendarLayout->addWidget(CalendarTab1);
     connect(this, &TForm3::tabsOpening, this, [this] {
+        if (CalendarIni)
+            CalendarTab1->open(*CalendarIni);
         if (ScheduleIni)
             ScheduleTab1->open(*ScheduleIni, PageControl1->height());
         if (MainSettingsIni)
             BellTab1->open(*MainSettingsIni);
     });
     connect(this, &TForm3::tabsClosing, this, [this] {
+        CalendarTab1->close();
         ScheduleTab1->close();
         BellTab1->close();
     });

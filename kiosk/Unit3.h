@@ -7,6 +7,7 @@
 #include <memory>
 
 class BellTab;
+class CalendarEditor;
 class IniStore;
 class ScheduleTab;
 class QCheckBox;
@@ -69,7 +70,8 @@ public:
     QLineEdit *Edit1 = nullptr; // city code
     QPushButton *Button12 = nullptr; // "Закрыть"
     QPushButton *Button11 = nullptr; // "Сохранить"
-    // The editors on the schedule and bell pages.
+    // The editors on the calendar, schedule and bell pages.
+    CalendarEditor *CalendarTab1 = nullptr;
     ScheduleTab *ScheduleTab1 = nullptr;
     BellTab *BellTab1 = nullptr;
     // On the bell tab; stored by the general Save.

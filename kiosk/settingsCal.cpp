@@ -1,5 +1,56 @@
 #include "settingsCal.h"
 
-TFormCalendarSetting::TFormCalendarSetting(QWidget *parent)
-    : PlaceholderWindow(QStringLiteral("Настройки календаря"), parent)
-{ }
+#include "MyCalendar.h"
+#include "calendar.h"
+#include "calendareditor.h"
+#include "inistore.h"
+#include "platform.h"
+#include "runtimesettings.h"
+#include "windows.h"
+
+#include <QShowEvent>
+
+TFormCalendarSetting::TFormCalendarSetting(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormCalendarSetting"));
+    setWindowTitle(QStringLiteral("FormCalendarSetting"));
+    Editor = new CalendarEditor(CalendarEditor::Variant::SettingsWindow, this);
+    Editor->setObjectName(QStringLiteral("CalendarEditor1"));
+    setFixedSize(974, 483);
+    Editor->setGeometry(rect());
+}
+
+TFormCalendarSetting::~TFormCalendarSetting() = default;
+
+void TFormCalendarSetting::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_shown)
+        FormShow();
+}
+
+void TFormCalendarSetting::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous() && m_shown)
+        FormClose();
+}
+
+void TFormCalendarSetting::FormShow()
+{
+    m_shown = true;
+    // The folder the viewer resolved last; the viewer is always there under this window.
+    const QString folder = FormCalendar
+        ? FormCalendar->CalendarDataFolder
+        : Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath,
+                                       Platform::programFolder());
+    m_file = std::make_unique<IniStore>(Calendar::filePath(folder));
+    Editor->open(*m_file);
+}
+
+void TFormCalendarSetting::FormClose()
+{
+    m_shown = false;
+    Editor->close();
+    m_file.reset();
+}

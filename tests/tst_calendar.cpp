@@ -1,4 +1,5 @@
 #include "calendar.h"
+#include "calendarwriter.h"
 #include "inistore.h"
 #include "testsupport.h"
 
@@ -59,6 +60,22 @@ private slots:
     void defaultContentLeavesMarkedFileAlone();
     void defaultContentOnBadFiles_data();
     void defaultContentOnBadFiles();
+
+    // The editors' reads and writes.
+    void entryList_data();
+    void entryList();
+    void typedLinesRoundTrip_data();
+    void typedLinesRoundTrip();
+    void addCommitsThePendingEntry();
+    void addForAnExistingDateChangesItsKind();
+    void saveForgetsThePendingEntry();
+    void commitPendingAndRemove();
+    void selectedEntryDefaults();
+    void editorLookDefaults();
+    void fontSizeCheck_data();
+    void fontSizeCheck();
+    void lookSavedInItsOrder();
+    void failedWritesLeaveTheFile();
 };
 
 void CalendarTest::monthGrid_data()
@@ -520,6 +537,281 @@ void CalendarTest::defaultContentOnBadFiles()
         QCOMPARE(QFileInfo(path).size(), sizeBefore);
     if (kind == "folder")
         QVERIFY(QFileInfo(path).isDir());
+}
+
+namespace {
+
+const QString Wrapper = QStringLiteral("<body> <p align=\"center\"> %1</p> </body>");
+
+// dateini.ini in a fresh folder with the given text.
+QString calendarFile(QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath(QStringLiteral("dateini.ini"));
+    if (!writeBytes(path, text))
+        return {};
+    return path;
+}
+
+} // namespace
+
+void CalendarTest::entryList_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("ini first") << QByteArray("[ini]\nfile=1\n[8.3.2027]\neventday=3\n[1.1.2027]\n")
+                               << QStringList { "8.3.2027", "1.1.2027" };
+    QTest::newRow("ini in the middle is left out, the first section listed")
+        << QByteArray("[8.3.2027]\neventday=3\n[INI]\nfile=1\n[1.1.2027]\n")
+        << QStringList { "8.3.2027", "1.1.2027" };
+    QTest::newRow("no ini: every section listed")
+        << QByteArray("[8.3.2027]\n[9.3.2027]\n") << QStringList { "8.3.2027", "9.3.2027" };
+    QTest::newRow("a date twice in the file is listed once")
+        << QByteArray("[ini]\n[8.3.2027]\neventday=3\n[8.3.2027]\neventday=1\n")
+        << QStringList { "8.3.2027" };
+    QTest::newRow("leading zeros shown as stored")
+        << QByteArray("[ini]\n[08.03.2027]\n[8.03.2027]\n")
+        << QStringList { "08.03.2027", "8.03.2027" };
+    QTest::newRow("no sections") << QByteArray("file=1\n") << QStringList {};
+    QTest::newRow("garbage") << QByteArray("\x00\x01\xff[[[]]]=\n\x02", 12) << QStringList {};
+}
+
+void CalendarTest::entryList()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, keys);
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, file);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(CalendarWriter::entryKeys(IniStore(path)), keys);
+}
+
+void CalendarTest::typedLinesRoundTrip_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("two lines keep their break")
+        << "Новый\nгод" << Wrapper.arg("Новый<br>год") << "Новый\nгод";
+    QTest::newRow("carriage returns too")
+        << "Концерт\r\nв 15:00\rзал 2" << Wrapper.arg("Концерт<br>в 15:00<br>зал 2")
+        << "Концерт\nв 15:00\nзал 2";
+    QTest::newRow("one line") << "День победы" << Wrapper.arg("День победы") << "День победы";
+    QTest::newRow("an empty box stores an empty text") << ""
+                                                       << ""
+                                                       << "";
+}
+
+void CalendarTest::typedLinesRoundTrip()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, readBack);
+    const QString wrapped = CalendarWriter::wrappedText(typed);
+    QCOMPARE(wrapped, stored);
+    QCOMPARE(HtmlToPlainText(wrapped), readBack);
+
+    // Through the file: the value stays one line.
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, "[ini]\nfile=1\n");
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+    QVERIFY(editor.save("9.5.2027", { typed, QString(), QString() }));
+    QCOMPARE(IniStore(path).readString("9.5.2027", "event", "missing"), stored);
+    QCOMPARE(HtmlToPlainText(IniSnapshot(path).readString("9.5.2027", "event", {})), readBack);
+}
+
+void CalendarTest::addCommitsThePendingEntry()
+{
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, "[ini]\nfile=1\n");
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+
+    QVERIFY(editor.add(QDate(2027, 3, 8), CalendarEntryKind::Holiday, { "ignored", "p", "f" }));
+    QCOMPARE(editor.CurrentEntryKey(), "8.3.2027");
+    IniSnapshot afterA(path);
+    QCOMPARE(afterA.keys("8.3.2027"), QStringList { "eventday" });
+    QCOMPARE(afterA.readInteger("8.3.2027", "eventday", 0), 3);
+
+    QVERIFY(editor.add(QDate(2027, 3, 9), CalendarEntryKind::DayOff,
+                       { "Текст A", "/pics/a.png", "/docs/a.html" }));
+    QCOMPARE(editor.CurrentEntryKey(), "9.3.2027");
+    IniSnapshot afterB(path);
+    QCOMPARE(afterB.sections(), (QStringList { "ini", "8.3.2027", "9.3.2027" }));
+    QCOMPARE(afterB.readString("8.3.2027", "event", {}), Wrapper.arg("Текст A"));
+    QCOMPARE(afterB.readString("8.3.2027", "image", {}), "/pics/a.png");
+    QCOMPARE(afterB.readString("8.3.2027", "file", {}), "/docs/a.html");
+    QCOMPARE(afterB.readInteger("8.3.2027", "eventday", 0), 3);
+    QCOMPARE(afterB.keys("9.3.2027"), QStringList { "eventday" });
+    QCOMPARE(afterB.readInteger("9.3.2027", "eventday", 0), 2);
+}
+
+void CalendarTest::addForAnExistingDateChangesItsKind()
+{
+    QTemporaryDir dir;
+    const QString path = calendarFile(
+        dir, "[ini]\nfile=1\n[8.3.2027]\neventday=3\nevent=<p>old</p>\n[9.3.2027]\neventday=1\n");
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+    QVERIFY(editor.add(QDate(2027, 3, 8), CalendarEntryKind::Event, {}));
+    IniSnapshot after(path);
+    QCOMPARE(after.sections(), (QStringList { "ini", "8.3.2027", "9.3.2027" }));
+    QCOMPARE(after.readInteger("8.3.2027", "eventday", 0), 1);
+    QCOMPARE(after.readString("8.3.2027", "event", {}), "<p>old</p>");
+    QCOMPARE(editor.CurrentEntryKey(), "8.3.2027");
+}
+
+void CalendarTest::saveForgetsThePendingEntry()
+{
+    QTemporaryDir dir;
+    const QString path =
+        calendarFile(dir, "[ini]\nfile=1\n[1.3.2027]\neventday=1\nevent=x\nimage=/a.png\n");
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+    QVERIFY(editor.add(QDate(2027, 3, 2), CalendarEntryKind::Holiday, {}));
+    QVERIFY(editor.save("1.3.2027", { "Новое", " ", "" }));
+    QVERIFY(editor.CurrentEntryKey().isEmpty());
+    IniSnapshot after(path);
+    QCOMPARE(after.readString("1.3.2027", "event", {}), Wrapper.arg("Новое"));
+    // The remembered blank picture is stored blank: the viewer shows no picture.
+    QCOMPARE(after.readString("1.3.2027", "image", "missing"), " ");
+    QCOMPARE(after.readInteger("1.3.2027", "eventday", 0), 1);
+    QCOMPARE(after.keys("2.3.2027"), QStringList { "eventday" });
+}
+
+void CalendarTest::commitPendingAndRemove()
+{
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, "[ini]\nfile=1\n[08.03.2027]\neventday=3\n");
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+    QVERIFY(editor.commitPending({ "nothing pending", "", "" }));
+    QCOMPARE(IniSnapshot(path).sections(), (QStringList { "ini", "08.03.2027" }));
+
+    QVERIFY(editor.add(QDate(2027, 4, 1), CalendarEntryKind::Event, {}));
+    QVERIFY(editor.commitPending({ "Апрель", "/p.png", "" }));
+    QVERIFY(editor.CurrentEntryKey().isEmpty());
+    QCOMPARE(IniSnapshot(path).readString("1.4.2027", "event", {}), Wrapper.arg("Апрель"));
+
+    // A key with leading zeros is erased as it is stored.
+    QVERIFY(editor.remove("08.03.2027"));
+    QCOMPARE(IniSnapshot(path).sections(), (QStringList { "ini", "1.4.2027" }));
+}
+
+void CalendarTest::selectedEntryDefaults()
+{
+    QTemporaryDir dir;
+    const QString path =
+        calendarFile(dir,
+                     "[ini]\nfile=1\n[1.3.2027]\neventday=2\n[2.3.2027]\nevent=<p>x</p>\n"
+                     "image=/i.png\nfile=/f.html\n");
+    IniStore file(path);
+    const CalendarWriter::SelectedEntry bare = CalendarWriter::readEntry(file, "1.3.2027");
+    QCOMPARE(bare.event, "Здесь должен быть Ваш текст");
+    QCOMPARE(bare.image, " ");
+    QVERIFY(!bare.hasImage);
+    QCOMPARE(bare.file, "");
+    const CalendarWriter::SelectedEntry full = CalendarWriter::readEntry(file, "2.3.2027");
+    QCOMPARE(full.event, "<p>x</p>");
+    QCOMPARE(full.image, "/i.png");
+    QCOMPARE(full.file, "/f.html");
+}
+
+void CalendarTest::editorLookDefaults()
+{
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, "[ini]\nfile=1\nevent=clLime\nSaturday=1\n");
+    const CalendarWriter::EditorLook look = CalendarWriter::EditorLook::read(IniStore(path));
+    QCOMPARE(look.fontSize, "14");
+    QCOMPARE(look.fontName, "Times New Roman");
+    const std::array<QString, CalendarWriter::ColourCount> expected {
+        "clNavy",  "claqua",  "clMaroon", "clBlack", "clAqua",
+        "clBlack", "clBlack", "clred",    "clred",   "clLime",
+    };
+    QCOMPARE(look.colours, expected);
+    QVERIFY(look.saturday);
+    QVERIFY(look.sunday);
+}
+
+void CalendarTest::fontSizeCheck_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size"); // 0: refused
+
+    QTest::newRow("14") << "14" << 14;
+    QTest::newRow("1, the least") << "1" << 1;
+    QTest::newRow("200, the most") << "200" << 200;
+    QTest::newRow("spaces around") << " 16 " << 16;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("201") << "201" << 0;
+    QTest::newRow("negative") << "-3" << 0;
+    QTest::newRow("a fraction") << "12.5" << 0;
+    QTest::newRow("letters") << "12px" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("huge") << "99999999999" << 0;
+}
+
+void CalendarTest::fontSizeCheck()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QCOMPARE(CalendarWriter::fontSize(text).value_or(0), size);
+}
+
+void CalendarTest::lookSavedInItsOrder()
+{
+    QTemporaryDir dir;
+    const QString path = calendarFile(dir, "[ini]\nfile=1\n[1.1.2027]\neventday=1\n");
+    IniStore file(path);
+    std::array<quint32, CalendarWriter::ColourCount> colours {
+        0x800000, 0xFFFF00,   0x000080, 0x000000, 0xFFFF00,
+        0x000000, 0xFF000008, 0x0000FF, 0x123456, 0xFF0000,
+    };
+    QVERIFY(CalendarWriter::saveLook(file, "18", "Liberation Sans", colours));
+    const IniSnapshot after(path);
+    QCOMPARE(after.keys("ini"),
+             (QStringList { "file", "fontsize", "fontname", "DownBorderColor", "DownColor",
+                            "DownTextColor", "HoverBorderColor", "HoverColor", "HoverTextColor",
+                            "TextColor", "output", "holiday", "event" }));
+    QCOMPARE(after.readString("ini", "fontsize", {}), "18");
+    QCOMPARE(after.readString("ini", "TextColor", {}), "clWindowText");
+    QCOMPARE(after.readString("ini", "holiday", {}), "$00123456");
+    QCOMPARE(after.readString("ini", "event", {}), "clBlue");
+}
+
+void CalendarTest::failedWritesLeaveTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("share"));
+    const QString path = dir.filePath("share/dateini.ini");
+    const QByteArray text = "[ini]\nfile=1\n[1.1.2027]\neventday=1\n";
+    QVERIFY(writeBytes(path, text));
+    IniStore file(path);
+    CalendarWriter::Editor editor;
+    editor.setFile(&file);
+    QVERIFY(editor.add(QDate(2027, 2, 1), CalendarEntryKind::Event, {}));
+    QVERIFY(QDir(dir.filePath("share")).removeRecursively());
+
+    // The folder is gone: every write says so and the pending entry stays pending.
+    QVERIFY(!editor.add(QDate(2027, 2, 2), CalendarEntryKind::Event, { "t", "", "" }));
+    QCOMPARE(editor.CurrentEntryKey(), "1.2.2027");
+    QVERIFY(!editor.commitPending({ "t", "", "" }));
+    QVERIFY(!editor.save("1.1.2027", { "t", "", "" }));
+    // Nothing is left to erase: the entry is not in any file.
+    QVERIFY(editor.remove("1.1.2027"));
+    QVERIFY(!CalendarWriter::writeColour(file, "event", 0xFF));
+    QVERIFY(!CalendarWriter::writeDayOff(file, "Saturday", true));
+    QVERIFY(!CalendarWriter::saveLook(file, "14", "x", {}));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(CalendarWriter::writeFailedText("/srv/dateini.ini"),
+             "Изменения не сохранены: не удалось записать файл /srv/dateini.ini.");
 }
 
 QTEST_GUILESS_MAIN(CalendarTest)

@@ -274,6 +274,16 @@ QString colourToText(quint32 value)
     return QLatin1Char('$') + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+QStringList pickerColourNames()
+{
+    QStringList names;
+    for (const NamedColour &c : NamedColours) {
+        if (c.value != clNone && c.value != clDefault)
+            names.append(QLatin1String(c.name));
+    }
+    return names;
+}
+
 quint32 colourToArgb(quint32 value)
 {
     if (value == clNone)

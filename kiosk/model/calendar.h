@@ -96,6 +96,9 @@ constexpr quint32 clDefault = 0x20000000;
 std::optional<quint32> colourFromText(const QString &text);
 // The name when the value has one, else "$" and eight upper-case hexadecimal digits.
 QString colourToText(quint32 value);
+// The names a colour picker offers: the sixteen standard colours, the four extra ones and
+// the system colours.
+QStringList pickerColourNames();
 // The colour shown for a value as 0xAARRGGBB (opaque; clNone transparent).
 quint32 colourToArgb(quint32 value);
 
