@@ -58,11 +58,11 @@ run_one() {
 
 summary() {
     local target="$1" status="$2" log="$build/logs/$1.log"
-    local execs seconds_used
+    local execs rate
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    seconds_used=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     if [ "$status" -eq 0 ]; then
-        echo "fuzz: $target: ${execs:-?} runs (${seconds_used:-?}/s), no findings"
+        echo "fuzz: $target: ${execs:-?} runs (${rate:-?}/s), no findings"
     else
         echo "fuzz: $target FAILED (exit $status); log $log:"
         grep -E 'finding:|ERROR|runtime error|SUMMARY|Test unit written' "$log" | head -20
