@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(entries.contains(key), "a section of the file is no entry");
         const CalendarEntry entry = Calendar::readEntry(file, key, QStringLiteral("/k"));
         FUZZ_CHECK(entry.key == key, "an entry under another key");
-        FUZZ_CHECK(!entry.image.isEmpty(), "an entry without a picture");
+        // "image=" written empty stays empty (the tile shows no picture); only a missing
+        // key takes the default picture.
+        if (!file.valueExists(key, QStringLiteral("image")))
+            FUZZ_CHECK(!entry.image.isEmpty(), "an entry without its default picture");
         Calendar::kindColour(look, entries.kind(key));
     }
 
