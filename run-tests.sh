@@ -14,3 +14,5 @@ export XDG_RUNTIME_DIR="$runtime"
 export XDG_CACHE_HOME="$runtime/cache"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$root/build" --output-on-failure --timeout 600 "$@"
+# The whole suite also gives each parser's fuzz target a short run (clang, build-fuzz/).
+[ $# -gt 0 ] || "$root/scripts/fuzz.sh" --time 30

@@ -376,16 +376,23 @@ QByteArray IniDocument::toBytes()
     }
 
     if (m_encoding == Encoding::Windows1251) {
-        if (std::optional<QByteArray> bytes = encodeWindows1251(text))
+        std::optional<QByteArray> bytes = encodeWindows1251(text);
+        // 8-bit bytes that the reader would take for another encoding (a NUL second, as in
+        // UTF-16) are written as UTF-8 too, so that the file reads back as it was written.
+        if (bytes && !bytes->startsWith(Utf8Bom) && !bytes->startsWith(Utf16LeBom)
+            && !looksLikeUtf16LeWithoutMark(*bytes))
             return *bytes;
         // Keep every character rather than the code page.
         m_encoding = Encoding::Utf8Bom;
     }
     if (m_encoding == Encoding::Utf16LeBom || m_encoding == Encoding::Utf16Le) {
         QStringEncoder encoder(QStringConverter::Utf16LE);
-        const QByteArray mark =
-            m_encoding == Encoding::Utf16LeBom ? QByteArray(Utf16LeBom) : QByteArray();
-        return mark + QByteArray(encoder.encode(text));
+        QByteArray bytes = encoder.encode(text);
+        // Without its mark the text must still look like UTF-16 to the reader.
+        if (m_encoding == Encoding::Utf16Le && !bytes.isEmpty()
+            && (bytes.startsWith(Utf16LeBom) || !looksLikeUtf16LeWithoutMark(bytes)))
+            m_encoding = Encoding::Utf16LeBom;
+        return m_encoding == Encoding::Utf16LeBom ? QByteArray(Utf16LeBom) + bytes : bytes;
     }
     return QByteArray(Utf8Bom) + text.toUtf8();
 }

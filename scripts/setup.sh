@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick ffmpeg fonts-liberation2
     clang-format ccache
     dpkg-dev lintian file
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -636,7 +636,8 @@ void TestBrowserView::pdfIsShown()
         }
         return paper && ink;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(showsPage(), 5000);
+    // About 3 s on a quiet machine, over 7 s with the cores busy.
+    QTRY_VERIFY_WITH_TIMEOUT(showsPage(), 20000);
 }
 
 void TestBrowserView::badAddressFailsCleanly_data()

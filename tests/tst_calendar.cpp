@@ -404,6 +404,11 @@ void CalendarTest::htmlToPlainText_data()
                                      << "один\nдва";
     QTest::newRow("empty") << ""
                            << "";
+    // Typed text is text: what looks like markup or an entity comes back as typed.
+    QTest::newRow("typed markup characters") << entryHtml("a < b & c > d") << "a < b & c > d";
+    QTest::newRow("typed tags") << entryHtml("<b>Жирный</b> <br> <script>x</script>")
+                                << "<b>Жирный</b> <br> <script>x</script>";
+    QTest::newRow("typed entities") << entryHtml("&lt;3 &amp; &nbsp;") << "&lt;3 &amp; &nbsp;";
 }
 
 void CalendarTest::htmlToPlainText()

@@ -151,6 +151,8 @@ private slots:
     void encodingRoundTrip_data();
     void encodingRoundTrip();
     void unencodableCharacterSwitchesToUtf8();
+    void writtenBytesReadBackTheSame_data();
+    void writtenBytesReadBackTheSame();
     void lineEnds_data();
     void lineEnds();
     void longValueKeptWhole();
@@ -814,6 +816,47 @@ void TestIniStore::unencodableCharacterSwitchesToUtf8()
     // Once UTF-8, always UTF-8.
     QVERIFY(store.writeString("a", "m", "Ёж"));
     QCOMPARE(readBytes(path), utf8bom("[a]\r\nk=Привет\r\nprice=€ 100\r\nm=Ёж\r\n"));
+}
+
+void TestIniStore::writtenBytesReadBackTheSame_data()
+{
+    QTest::addColumn<QByteArray>("initial");
+    QTest::addColumn<QString>("removed"); // section removed first, when not empty
+    QTest::addColumn<int>("written"); // encoding of the file after the change
+
+    // "A", NUL, "x" is 8-bit (odd length); with [ini] file=1 added the bytes have even
+    // length and pass for UTF-16 without a mark.
+    QTest::newRow("8-bit bytes that would read as UTF-16")
+        << QByteArray("A\0x", 3) << QString() << int(IniDocument::Encoding::Utf8Bom);
+    // The first line stays "[Ж]" after the removal: "[" then NUL, still UTF-16.
+    QTest::newRow("UTF-16 without a mark keeps its form")
+        << utf16leNoMark("[a]\r\nk=1\r\n[Ж]\r\nm=2\r\n") << QStringLiteral("a")
+        << int(IniDocument::Encoding::Utf16Le);
+}
+
+// Whatever the text, the bytes written decode to that text again: a form the reader would
+// take for another encoding is written with a byte-order mark instead.
+void TestIniStore::writtenBytesReadBackTheSame()
+{
+    QFETCH(QByteArray, initial);
+    QFETCH(QString, removed);
+    QFETCH(int, written);
+
+    IniDocument doc = IniDocument::fromBytes(initial);
+    if (!removed.isEmpty())
+        QVERIFY(doc.removeSection(removed));
+    QVERIFY(doc.setValue("ini", "file", "1"));
+    const QByteArray bytes = doc.toBytes();
+    QCOMPARE(int(doc.encoding()), written);
+
+    const IniDocument again = IniDocument::fromBytes(bytes);
+    QCOMPARE(int(again.encoding()), written);
+    QCOMPARE(again.lineCount(), doc.lineCount());
+    QCOMPARE(again.sections(), doc.sections());
+    QCOMPARE(again.value("ini", "file"), QStringLiteral("1"));
+    // A second write keeps the form.
+    IniDocument copy = again;
+    QCOMPARE(copy.toBytes(), bytes);
 }
 
 void TestIniStore::lineEnds_data()

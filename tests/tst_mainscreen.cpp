@@ -18,6 +18,7 @@
 #include "windows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -530,8 +531,19 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
     QTRY_COMPARE_WITH_TIMEOUT(view->page()->title(), QStringLiteral("Site"), 10000);
     QWidget *surface = view->focusProxy();
     QVERIFY(surface);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(view->page()->title(), QStringLiteral("touched"), 5000);
+    // The title arrives before the page takes input; on a busy machine a first touch can
+    // fall on a page not yet laid out, so touch again (once a second) until it answers.
+    QElapsedTimer sinceTouch;
+    const auto touchedPage = [&] {
+        if (view->page()->title() == QStringLiteral("touched"))
+            return true;
+        if (!sinceTouch.isValid() || sinceTouch.hasExpired(1000)) {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+            sinceTouch.start();
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(touchedPage(), 20000);
     QCOMPARE(QGuiApplication::modalWindow(), nullptr);
     QVERIFY(view->findChildren<QDialog *>().isEmpty());
 

@@ -365,6 +365,10 @@ QString entryHtml(const QString &plainText)
     QString text = plainText;
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
+    // Markup characters typed are text: unescaped, "<b>" would vanish into a tag on the tile.
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return QStringLiteral("<body> <p align=\"center\"> ") + text + QStringLiteral("</p> </body>");
 }
 

@@ -145,7 +145,7 @@ CalendarEntry readEntry(const IniReader &file, const QString &key, const QString
 // The fill colour of a kind, black for an unknown one (0x00BBGGRR).
 quint32 kindColour(const CalendarAppearance &look, int kind);
 
-// The entry text the editors and the default entries store: a centred paragraph.
+// The entry text the editors store: a centred paragraph; "&", "<" and ">" typed are escaped.
 QString entryHtml(const QString &plainText);
 // The typed text back from the stored HTML: tags dropped, entities decoded, trimmed.
 QString HtmlToPlainText(const QString &html);

@@ -1,0 +1,31 @@
+// The calendar entry's text conversions: typed text stored as HTML by the editors reads back
+// as the same text (white space collapsed as a page shows it), and any stored HTML turns
+// into plain text without stalling.
+#include "calendar.h"
+#include "fuzzsupport.h"
+
+#include <QRegularExpression>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // Any stored value, as a hand-edited file may hold it.
+    Calendar::HtmlToPlainText(input);
+
+    QString expected = input;
+    expected.remove(QLatin1Char('\r'));
+    expected.remove(QLatin1Char('\n'));
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\f\\v]+"));
+    expected.replace(blanks, QStringLiteral(" "));
+    expected = expected.trimmed();
+    const QString back = Calendar::HtmlToPlainText(Calendar::entryHtml(input));
+    if (back != expected)
+        std::fprintf(stderr, "typed:    %s\nread back: %s\n", qPrintable(expected),
+                     qPrintable(back));
+    FUZZ_CHECK(back == expected, "typed text read back otherwise");
+    return 0;
+}
