@@ -393,7 +393,7 @@ void CalendarTest::htmlToPlainText_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("editor form") << entryHtml("Концерт\r\n в 15:00") << "Концерт в 15:00";
+    QTest::newRow("editor form") << entryHtml("Концерт\r\nв 15:00") << "Концерт\nв 15:00";
     QTest::newRow("default entry") << "<body> <p align=\"center\"> Новый год </p> </body>"
                                    << "Новый год";
     QTest::newRow("entities and spaces") << "<p>  A &amp;  B &lt;3&gt; </p>"

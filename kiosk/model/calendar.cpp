@@ -363,12 +363,13 @@ quint32 kindColour(const CalendarAppearance &look, int kind)
 QString entryHtml(const QString &plainText)
 {
     QString text = plainText;
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
     // Markup characters typed are text: unescaped, "<b>" would vanish into a tag on the tile.
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    // The stored value is one line; each typed line break is kept as a tag.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
+    text.replace(lineBreak, QStringLiteral("<br>"));
     return QStringLiteral("<body> <p align=\"center\"> ") + text + QStringLiteral("</p> </body>");
 }
 

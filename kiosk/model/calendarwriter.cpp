@@ -1,5 +1,6 @@
 #include "calendarwriter.h"
 
+#include "calendar.h"
 #include "inistore.h"
 
 #include <QDir>
@@ -37,10 +38,7 @@ QString wrappedText(const QString &plainText)
 {
     if (plainText.isEmpty())
         return QString();
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
-    QString text = plainText;
-    text.replace(lineBreak, QStringLiteral("<br>"));
-    return QStringLiteral("<body> <p align=\"center\"> ") + text + QStringLiteral("</p> </body>");
+    return Calendar::entryHtml(plainText);
 }
 
 const std::array<QString, ColourCount> &colourKeys()
