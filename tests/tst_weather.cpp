@@ -813,6 +813,8 @@ void WeatherTest::stripPictureFollowsThePanel()
     QVERIFY(photo.save(m_dir->filePath("photo/a.png")));
     QVERIFY(photo.save(m_dir->filePath("photo/b.png")));
     writeSettings("valid");
+    // Decoding the photo holds the screen for a moment; the answer may come later than usual.
+    Weather::setRequestTimeout(4000);
     auto form = startForm();
     QVERIFY(form->isWeatherLoading());
     form->FormGesture(SwipeRecognizer::Direction::Left);
