@@ -119,10 +119,13 @@ void TPhotoTile::paintEvent(QPaintEvent *)
         font.setPixelSize(qBound(10, height() / 10, 24));
         font.setBold(true);
         p.setFont(font);
-        const QRect band(0, height() / 2 - font.pixelSize(), width(), font.pixelSize() * 2);
-        p.fillRect(band, QColor(64, 64, 64));
+        // The text on a grey ground of its own, clear of the cross.
+        const QRect inner = frame.adjusted(6, 6, -6, -6);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect text = p.boundingRect(inner, flags, brokenText());
+        p.fillRect(text.adjusted(-8, -4, 8, 4) & inner, QColor(64, 64, 64));
         p.setPen(Qt::white);
-        p.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, brokenText());
+        p.drawText(inner, flags, brokenText());
         return;
     }
     if (m_picture.isNull())
