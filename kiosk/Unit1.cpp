@@ -172,7 +172,8 @@ void TForm1::createControls()
     // 6 % of the transition per 40 ms frame: about 0.7 s.
     PicShow1->setTransitionStep(6);
     PicShow1->setFrameDelay(40);
-    PicShow1->setPlacement(PicShow::Placement::TopLeft);
+    // In the strip a picture is shown whole inside the frame: scaled down, never up.
+    PicShow1->setPlacement(PicShow::Placement::Shrink);
 
     Label2 = new QLabel(QStringLiteral("Фото"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -217,7 +218,8 @@ void TForm1::createControls()
     using Swipe = SwipeRecognizer::Direction;
     Gestures = new SwipeRecognizer(this);
     Gestures->watch(this, Swipe::Left | Swipe::Right | Swipe::Up | Swipe::Down);
-    Gestures->watch(Panel2, Swipe::Left | Swipe::Right);
+    // The frame around a small picture is as much the strip as the picture.
+    Gestures->watch(Panel2, Swipe::Left | Swipe::Right | Swipe::Up | Swipe::Down);
     connect(Gestures, &SwipeRecognizer::swiped, this,
             [this](SwipeRecognizer::Direction direction, QWidget *) { FormGesture(direction); });
 
@@ -609,6 +611,7 @@ void TForm1::hideWeather()
 {
     Panel4->hide();
     Panel2->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).Panel2);
+    placeStrip();
 }
 
 void TForm1::showWeatherBand()
@@ -617,26 +620,23 @@ void TForm1::showWeatherBand()
     Panel4->setGeometry(l.Panel4);
     Panel2->setGeometry(l.Panel2);
     Panel4->show();
+    placeStrip();
 }
 
-void TForm1::placeStripAfterFirstForecast()
+void TForm1::placeStrip()
 {
-    // Start-up placed the strip's captions and picture for a screen without weather;
-    // they follow the strip unless the slideshow has already moved the picture.
-    const MainLayout hidden = MainLayout::compute(width(), height(), MainLayout::Weather::Hidden);
-    const MainLayout shown = MainLayout::compute(width(), height(), MainLayout::Weather::Shown);
-    if (PicShow1->geometry() == hidden.PicShow1)
-        PicShow1->setGeometry(shown.PicShow1);
-    if (Label2->pos() == hidden.Label2)
-        Label2->move(shown.Label2);
-    if (StaticText2->pos() == hidden.StaticText2)
-        StaticText2->move(shown.StaticText2);
+    // The picture and the captions follow the frame at once: a picture left at the old place
+    // would cover the weather panel until the next advance.
+    const QRect frame = Panel2->geometry();
+    if (!EnlargedView)
+        PicShow1->setGeometry(frame.adjusted(10, 10, -10, -10));
+    Label2->move(frame.left() + 50, frame.bottom() + 1 + 5);
+    StaticText2->move(frame.left() + 40, height() - 60);
 }
 
 void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 {
     m_weatherLoading = false;
-    const bool first = std::exchange(m_firstWeatherAnswer, false);
     // The slots are built at the size the panel takes when shown.
     Panel4->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Shown).Panel4);
     if (!forecasts || !Panel4->setForecasts(*forecasts, Clock::now().date())) {
@@ -645,8 +645,6 @@ void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
         return;
     }
     showWeatherBand();
-    if (first)
-        placeStripAfterFirstForecast();
 }
 
 void TForm1::RebuildPhotoList()
@@ -715,14 +713,18 @@ void TForm1::runStripTransition()
     // A transition still running is not interrupted; the new picture is not shown then.
     if (PicShow1->isBusy())
         return;
-    // In the strip the view takes the size of its picture.
-    if (!EnlargedView)
-        PicShow1->resize(PicShow1->picture().size());
     PicShow1->execute();
 }
 
 void TForm1::enterEnlargedView()
 {
+    // Leaving puts every control back at its place in the stacking.
+    m_stackingBeforeEnlarged.clear();
+    for (QObject *child : children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow())
+            m_stackingBeforeEnlarged.append(w);
+    }
     ScrollingLine->hide();
     ScrollingLine->lower();
     PicShow1->setPlacement(PicShow::Placement::Fit);
@@ -741,15 +743,19 @@ void TForm1::enterEnlargedView()
 void TForm1::leaveEnlargedView()
 {
     StaticText2->hide();
-    PicShow1->setPlacement(PicShow::Placement::TopLeft);
+    PicShow1->setPlacement(PicShow::Placement::Shrink);
     PicShow1->setBackgroundColor(Themes::windowColor());
-    const QRect inside = Panel2->geometry().adjusted(10, 10, -10, -10);
-    const QImage shown = PicShow1->shownPicture();
-    PicShow1->setGeometry(QRect(inside.topLeft(), shown.isNull() ? inside.size() : shown.size()));
+    PicShow1->setGeometry(Panel2->geometry().adjusted(10, 10, -10, -10));
     SpeedButton10->show();
     Button22->show();
     Label2->show();
-    ScrollingLine->raise();
+    if (EnlargedView) {
+        for (const QPointer<QWidget> &w : std::as_const(m_stackingBeforeEnlarged)) {
+            if (w)
+                w->raise();
+        }
+        m_stackingBeforeEnlarged.clear();
+    }
     ScrollingLine->show();
     EnlargedView = false;
 }

@@ -142,7 +142,8 @@ private:
     void applyForecasts(const QList<Weather::Forecast> *forecasts);
     void hideWeather();
     void showWeatherBand();
-    void placeStripAfterFirstForecast();
+    // The strip's picture and captions at their places in and under Panel2.
+    void placeStrip();
     void enterEnlargedView();
     void leaveEnlargedView();
     void showStripPicture(const QString &path, int effect, const QImage &picture);
@@ -157,10 +158,11 @@ private:
     void startTimer1();
 
     PhotoStrip *Strip = nullptr;
+    // The window's controls from bottom to top as they were before the enlarged view.
+    QList<QPointer<QWidget>> m_stackingBeforeEnlarged;
 
     Weather::Fetch *m_weatherFetch = nullptr;
     bool m_weatherLoading = false; // a load whose answer has not been applied yet
-    bool m_firstWeatherAnswer = true;
 
     bool m_exitConfirmed = false;
 

@@ -98,11 +98,38 @@ void TPhotoTile::setPhoto(int index, const QImage &picture)
     update();
 }
 
+QString TPhotoTile::brokenText()
+{
+    return QStringLiteral("Фото не удаётся показать");
+}
+
 void TPhotoTile::paintEvent(QPaintEvent *)
 {
+    QPainter p(this);
+    if (isBroken()) {
+        // Dark grey with a crossed frame and white text reads on every theme.
+        p.fillRect(rect(), QColor(64, 64, 64));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(220, 60, 60), 4));
+        const QRect frame = rect().adjusted(4, 4, -4, -4);
+        p.drawRect(frame);
+        p.drawLine(frame.topLeft(), frame.bottomRight());
+        p.drawLine(frame.topRight(), frame.bottomLeft());
+        QFont font = p.font();
+        font.setPixelSize(qBound(10, height() / 10, 24));
+        font.setBold(true);
+        p.setFont(font);
+        // The text on a grey ground of its own, clear of the cross.
+        const QRect inner = frame.adjusted(6, 6, -6, -6);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect text = p.boundingRect(inner, flags, brokenText());
+        p.fillRect(text.adjusted(-8, -4, 8, 4) & inner, QColor(64, 64, 64));
+        p.setPen(Qt::white);
+        p.drawText(inner, flags, brokenText());
+        return;
+    }
     if (m_picture.isNull())
         return;
-    QPainter p(this);
     p.drawImage(rect(), m_picture);
 }
 
@@ -175,6 +202,23 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     imageminimize->setFont(pixelFont(27, QFont::Bold));
     imageminimize->resize(161, 73);
     imageminimize->setFocusPolicy(Qt::NoFocus);
+    BrokenNotice = new QLabel(TPhotoTile::brokenText(), Panel1);
+    BrokenNotice->setObjectName(QStringLiteral("BrokenNotice"));
+    BrokenNotice->setFont(pixelFont(36, QFont::Bold));
+    BrokenNotice->setAlignment(Qt::AlignCenter);
+    BrokenNotice->setMargin(24);
+    BrokenNotice->setAutoFillBackground(true);
+    BrokenNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #404040; color: white; border: 4px solid #dc3c3c; }"));
+    BrokenNotice->hide();
+
+    EmptyNotice = new QLabel(QStringLiteral("Доступных фото нет!!!"), this);
+    EmptyNotice->setObjectName(QStringLiteral("EmptyNotice"));
+    EmptyNotice->setFont(pixelFont(40, QFont::Bold));
+    EmptyNotice->setAlignment(Qt::AlignCenter);
+    // Swipes and taps reach the tile area under it.
+    EmptyNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    EmptyNotice->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -260,6 +304,20 @@ void TForm5::FormShow()
     SpeedButton1->move(w - 80 - 40, 10);
     ScrollBox1->setGeometry(0, SpeedButton1->y() + SpeedButton1->height() + 5, w, h - 88);
     createTiles();
+    showEmptyNotice();
+}
+
+void TForm5::showEmptyNotice()
+{
+    // An empty page says why it is empty, in the theme's text colour.
+    QPalette pal = EmptyNotice->palette();
+    pal.setColor(QPalette::WindowText, Themes::windowTextColor());
+    EmptyNotice->setPalette(pal);
+    EmptyNotice->setGeometry(ScrollBox1->geometry());
+    EmptyNotice->setVisible(ViewerPhotoList.isEmpty());
+    EmptyNotice->raise();
+    if (!Panel1->isHidden())
+        Panel1->raise();
 }
 
 void TForm5::FormClose()
@@ -510,14 +568,23 @@ void TForm5::showEnlargedPhoto()
     imageminimize->raise();
 
     PicShow1->setBackgroundColor(Themes::windowColor());
-    // At most screen size; a picture that cannot be decoded shows as an empty view.
-    if (!PicShow1->loadFromFile(path, size()))
+    // At most screen size; a picture that cannot be decoded shows an empty view with a mark.
+    const bool decoded = PicShow1->loadFromFile(path, size());
+    if (!decoded)
         PicShow1->setPicture(QImage());
     PicShow1->execute();
+    BrokenNotice->setVisible(!decoded);
+    if (!decoded) {
+        BrokenNotice->adjustSize();
+        BrokenNotice->move((Panel1->width() - BrokenNotice->width()) / 2,
+                           (Panel1->height() - BrokenNotice->height()) / 2);
+        BrokenNotice->raise();
+    }
 }
 
 void TForm5::leaveEnlargedView()
 {
+    BrokenNotice->hide();
     Panel1->hide();
     PicShow1->hide();
     Panel1->resize(100, 100);
@@ -543,6 +610,7 @@ void TForm5::PhotoVanished()
     }
     showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
     leaveEnlargedView();
+    showEmptyNotice();
     if (ViewerPhotoList.size() >= 2) {
         if (!folderCheck())
             return;

@@ -24,6 +24,11 @@ public:
     void setPhoto(int index, const QImage &picture);
     int photoIndex() const { return m_index; }
     QImage picture() const { return m_picture; }
+    // A photo that could not be decoded: the tile shows a mark saying so.
+    bool isBroken() const { return m_index >= 0 && m_picture.isNull(); }
+
+    // The mark's text on a tile or view of a picture that cannot be decoded.
+    static QString brokenText();
 
 signals:
     void doubleClicked();
@@ -59,6 +64,10 @@ public:
     PicShow *PicShow1 = nullptr;
     QLabel *NameImage = nullptr;
     QPushButton *imageminimize = nullptr;
+    // Over the tile area while the folder holds no picture.
+    QLabel *EmptyNotice = nullptr;
+    // Over the enlarged view while its photo cannot be decoded.
+    QLabel *BrokenNotice = nullptr;
     QTimer *Timer1 = nullptr; // idle rules
     SwipeRecognizer *Gestures = nullptr;
 
@@ -102,6 +111,7 @@ private:
     void destroyTiles();
     void fillTiles(const QList<int> &indices);
     void prefetchNeighbours();
+    void showEmptyNotice();
     void leaveEnlargedView();
     void showEnlargedPhoto();
     QSize tileSize() const;

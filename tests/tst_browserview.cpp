@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -123,6 +124,8 @@ private slots:
     void loadsLocalPage();
     void keepsNothingAfterwards();
     void fillsItselfWithBackgroundColour();
+    void pagesLieOnWhitePaper_data();
+    void pagesLieOnWhitePaper();
     void newWindowRequestOpensInPlace_data();
     void newWindowRequestOpensInPlace();
     void emptyWindowOpenGivesNothing();
@@ -311,13 +314,57 @@ void TestBrowserView::keepsNothingAfterwards()
 void TestBrowserView::fillsItselfWithBackgroundColour()
 {
     QCOMPARE(m_browser->view()->geometry(), m_browser->rect());
-    QCOMPARE(page()->backgroundColor(), m_background);
     QCOMPARE(m_browser->palette().color(QPalette::Window), m_background);
+    // The empty view under the notice keeps the colour.
+    QCOMPARE(load(QString()), Load::Failed);
+    auto *notice = m_browser->findChild<QLabel *>(QStringLiteral("BrowserNotice"));
+    QVERIFY(notice && notice->isVisible());
+    const QPoint corner(5, 5);
+    QCOMPARE(m_browser->grab().toImage().pixelColor(corner), m_background);
+}
 
-    QCOMPARE(load("about:blank"), Load::Succeeded);
-    const QPoint middle = m_browser->rect().center();
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->view()->grab().toImage().pixelColor(middle), m_background,
-                              5000);
+void TestBrowserView::pagesLieOnWhitePaper_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QColor>("paper");
+    QTest::newRow("page without a background of its own")
+        << fixture("plain.html") << QColor(Qt::white);
+    QTest::newRow("page with its own background")
+        << fixture("own-background.html") << QColor(0, 0, 200);
+    QTest::newRow("empty page") << QStringLiteral("about:blank") << QColor(Qt::white);
+}
+
+void TestBrowserView::pagesLieOnWhitePaper()
+{
+    QFETCH(QString, address);
+    QFETCH(QColor, paper);
+    // A view of its own: the dark colour stays until a page is there to be painted.
+    BrowserView view;
+    view.setBackgroundColor(m_background);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.view()->page()->backgroundColor(), m_background);
+
+    QSignalSpy finished(&view, &BrowserView::loadFinished);
+    view.load(address);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.first().first().toBool());
+    const QPoint blank(580, 380);
+    QTRY_COMPARE_WITH_TIMEOUT(view.view()->grab().toImage().pixelColor(blank), paper, 5000);
+    // The plain page's black text shows on it.
+    if (address.endsWith(QLatin1String("plain.html"))) {
+        const QImage shown = view.view()->grab().toImage();
+        bool dark = false;
+        for (int y = 0; y < 120 && !dark; ++y) {
+            for (int x = 0; x < 400 && !dark; ++x)
+                dark = shown.pixelColor(x, y).lightness() < 60;
+        }
+        QVERIFY(dark);
+    }
+    // Another colour later does not take the paper away.
+    view.setBackgroundColor(Qt::black);
+    QCOMPARE(view.view()->page()->backgroundColor(), QColor(Qt::white));
 }
 
 void TestBrowserView::newWindowRequestOpensInPlace_data()

@@ -163,6 +163,7 @@ private slots:
 
     void choosesViewByContent_data();
     void choosesViewByContent();
+    void htmlPageOnWhitePaper();
     void pdfPaintedAtWidth();
     void swipeScrolls();
     void doubleTapZooms();
@@ -262,6 +263,21 @@ void TestDocumentView::choosesViewByContent()
     QCOMPARE(bool(m_view->pdfView()), !native);
     QCOMPARE(m_view->findChildren<BrowserView *>().size(), native ? 1 : 0);
     QCOMPARE(m_view->findChildren<PdfView *>().size(), native ? 0 : 1);
+}
+
+void TestDocumentView::htmlPageOnWhitePaper()
+{
+    // An exported timetable that sets no background and writes in black: readable, as in any
+    // browser, not black on the view's dark colour.
+    QVERIFY(writeBytes(path("plain.html"),
+                       "<html><body><p style='font-size:30px'>Понедельник</p></body></html>"));
+    QVERIFY(showView());
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_view->load(path("plain.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(finished.at(0).at(0).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(shareOf(screenOf(m_view), m_view->rect(), Qt::white) > 0.9, 5000);
+    QVERIFY(shareOf(screenOf(m_view), QRect(0, 0, 400, 80), Qt::black) > 0.01);
 }
 
 void TestDocumentView::pdfPaintedAtWidth()

@@ -34,6 +34,7 @@ private slots:
     void viewerListing();
     void missingFolder();
     void picturePathsKeepListingOrder();
+    void listingIsInNameOrder();
 
     // Captions.
     void captions_data();
@@ -126,6 +127,20 @@ void PhotoListTest::picturePathsKeepListingOrder()
     const QStringList names = { "z.jpg", "notes.txt", "a.png", "m.BMP", "k.Jpg", "b.jpeg" };
     QCOMPARE(PhotoFiles::picturePaths("/p/", names),
              QStringList({ "/p/z.jpg", "/p/a.png", "/p/m.BMP", "/p/b.jpeg" }));
+}
+
+void PhotoListTest::listingIsInNameOrder()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QDir::separator();
+    const QStringList created = { "IMG_3.jpg", "Zoo.png", "IMG_1.jpg", "b.bmp",
+                                  "IMG_2.jpg", "a.jpeg",  "IMG_0.jpg", "c.png" };
+    for (const QString &name : created)
+        touch(folder + name);
+    QStringList sorted = created;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(PhotoFiles::listFolder(folder).value_or(QStringList()), sorted);
+    QCOMPARE(PhotoFiles::build(folder).first(), folder + "IMG_0.jpg");
 }
 
 void PhotoListTest::captions_data()

@@ -37,6 +37,29 @@ void writePicture(const QString &path, int number, const QSize &size = QSize(64,
 
 using Swipe = SwipeRecognizer::Direction;
 
+// The bounding box of the pixels of picture near colour (empty: none).
+QRect areaOf(const QImage &picture, const QColor &colour)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = line[x];
+            if (qAbs(qRed(p) - colour.red()) + qAbs(qGreen(p) - colour.green())
+                    + qAbs(qBlue(p) - colour.blue())
+                < 24)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The widget's window as it shows, in the window's own pixels.
+QImage grabWindow(QWidget *window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // One advance of the strip, waiting (at most five seconds) for its picture, which is
 // decoded in the background and handed over as an event.
 [[nodiscard]] bool advanceStrip()
@@ -100,6 +123,11 @@ private slots:
     void swipeWithVanishedFolder();
     void swipeUnreadablePicture();
     void dragsOnWindowAndPanel2();
+    void stripPictureStaysInsideTheStrip_data();
+    void stripPictureStaysInsideTheStrip();
+    void swipeAnywhereOnTheStrip_data();
+    void swipeAnywhereOnTheStrip();
+    void leavingEnlargedViewRestoresStacking();
     void enlargedViewByDoubleTap();
     void doubleTapWhileDecodingNamesTheNewPicture();
     void photoButtonWithoutFolder();
@@ -115,7 +143,7 @@ private slots:
     void swipesPageTheTiles();
     void viewerListsOnlyPictures();
     void emptyFolderShowsEmptyTiles();
-    void undecodablePictureLeavesTileEmpty();
+    void undecodablePictureIsMarked();
     void enlargeTile();
     void swipesInEnlargedView();
     void leaveEnlargedView();
@@ -396,10 +424,9 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
     QCOMPARE(Form1->Timer1->interval(), runtimeSettings().SlideInterval);
     QVERIFY(Form1->Timer1->isActive());
     Form1->PicShow1->finishTransition();
-    // In the strip the view takes its picture's size, 10 px inside the frame.
+    // In the strip the view fills the frame's inner area, 10 px inside it.
     const QSize firstSize = Form1->PicShow1->shownPicture().size();
-    QCOMPARE(Form1->PicShow1->geometry(),
-             QRect(Form1->Panel2->geometry().topLeft() + QPoint(10, 10), firstSize));
+    QCOMPARE(Form1->PicShow1->geometry(), Form1->Panel2->geometry().adjusted(10, 10, -10, -10));
 
     m_draws = { 0, 0, 1 };
     QVERIFY(advanceStrip());
@@ -408,7 +435,7 @@ void PhotoViewerTest::twoPicturesFirstAdvanceShowsTheFirstThenAlternate()
     QCOMPARE(Form1->photoStrip()->transitionCounter(), 6);
     QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(list.at(1)));
     Form1->PicShow1->finishTransition();
-    QVERIFY(Form1->PicShow1->size() != firstSize);
+    QVERIFY(Form1->PicShow1->shownPicture().size() != firstSize);
 }
 
 void PhotoViewerTest::advanceCyclesTransitions()
@@ -438,8 +465,8 @@ void PhotoViewerTest::stripDecodesAtMostScreenSize()
     Form1->PicShow1->finishTransition();
     const QSize second = Form1->PicShow1->shownPicture().size();
     QCOMPARE(QSet<QSize>({ first, second }), QSet<QSize>({ QSize(1280, 853), QSize(250, 1024) }));
-    // Larger than the strip, the picture reaches beyond it.
-    QCOMPARE(Form1->PicShow1->size(), second);
+    // Decoded for the enlarged view; the strip keeps to its frame.
+    QCOMPARE(Form1->PicShow1->geometry(), Form1->Panel2->geometry().adjusted(10, 10, -10, -10));
 }
 
 void PhotoViewerTest::unreadablePictureRebuildsTheList()
@@ -639,14 +666,163 @@ void PhotoViewerTest::dragsOnWindowAndPanel2()
     QCOMPARE(Form1->photoStrip()->index(), 2);
     QCOMPARE(Form1->PicShow1->style(), 20);
     Form1->PicShow1->finishTransition();
-    // Panel2 knows left and right only.
+    // Panel2's frame around the picture counts for all four.
     const QPoint border(3, Form1->Panel2->height() / 2);
     drag(Form1->Panel2, border + QPoint(0, -200), border + QPoint(0, 200));
+    QCOMPARE(Form1->photoStrip()->index(), 0);
+    QCOMPARE(Form1->PicShow1->style(), 21);
+    Form1->PicShow1->finishTransition();
+    drag(Form1->Panel2, border + QPoint(0, 200), border + QPoint(0, -200));
     QCOMPARE(Form1->photoStrip()->index(), 2);
+    Form1->PicShow1->finishTransition();
     const QPoint bottom(Form1->Panel2->width() / 2, Form1->Panel2->height() - 4);
     drag(Form1->Panel2, bottom + QPoint(200, 0), bottom);
     QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 15);
+}
+
+void PhotoViewerTest::stripPictureStaysInsideTheStrip_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("camera photo larger than the strip") << QSize(1600, 1200);
+    QTest::newRow("wide panorama") << QSize(3000, 500);
+    QTest::newRow("tall picture") << QSize(300, 2000);
+    QTest::newRow("small picture keeps its size") << QSize(120, 90);
+}
+
+void PhotoViewerTest::stripPictureStaysInsideTheStrip()
+{
+    QFETCH(QSize, size);
+    const QColor red(230, 20, 20);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(red);
+    QVERIFY(image.save(photo("a.png")));
+    writePicture(photo("b.png"), 2, QSize(40, 30));
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QRect inside = Form1->Panel2->geometry().adjusted(10, 10, -10, -10);
+    const QSize expected = size.width() > inside.width() || size.height() > inside.height()
+        ? size.scaled(inside.size(), Qt::KeepAspectRatio)
+        : size;
+
+    // Half-way through the transition and at its end, nothing of the picture leaves the strip.
+    Form1->FormGesture(Swipe::Left);
+    QVERIFY(Form1->PicShow1->isBusy());
+    for (int i = 0; i < 8; ++i)
+        Form1->PicShow1->advanceFrame();
+    const QRect during = areaOf(grabWindow(Form1), red);
+    QVERIFY(!during.isEmpty());
+    QVERIFY2(inside.contains(during),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(during.x())
+                            .arg(during.y())
+                            .arg(during.width())
+                            .arg(during.height())));
+    Form1->PicShow1->finishTransition();
+    const QRect shown = areaOf(grabWindow(Form1), red);
+    QVERIFY(inside.contains(shown));
+    // Whole, aspect kept, never enlarged, centred (a pixel of rounding either way).
+    QVERIFY(qAbs(shown.width() - expected.width()) <= 1);
+    QVERIFY(qAbs(shown.height() - expected.height()) <= 1);
+    QVERIFY(qAbs(shown.center().x() - inside.center().x()) <= 1);
+    QVERIFY(qAbs(shown.center().y() - inside.center().y()) <= 1);
+    // The captions under the strip stay clear.
+    QVERIFY(!shown.intersects(Form1->Label2->geometry()));
+    QVERIFY(!shown.intersects(Form1->ScrollingLine->geometry()));
+
+    // The enlarged view still fills the window with the largest fitting size.
+    Form1->PicShow1DblClick();
+    const QRect enlarged = areaOf(grabWindow(Form1), red);
+    const QSize fitted = size.scaled(Form1->size(), Qt::KeepAspectRatio);
+    QVERIFY(qAbs(enlarged.width() - fitted.width()) <= 1);
+    QVERIFY(qAbs(enlarged.height() - fitted.height()) <= 1);
+    Form1->PicShow1DblClick();
+    QCOMPARE(areaOf(grabWindow(Form1), red), shown);
+}
+
+void PhotoViewerTest::swipeAnywhereOnTheStrip_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QPoint>("offset"); // from the strip's top left corner
+    QTest::newRow("up beside the picture") << int(Swipe::Up) << 20 << QPoint(700, 500);
+    QTest::newRow("down beside the picture") << int(Swipe::Down) << 21 << QPoint(700, 300);
+    QTest::newRow("left beside the picture") << int(Swipe::Left) << 15 << QPoint(700, 400);
+    QTest::newRow("up on the frame") << int(Swipe::Up) << 20 << QPoint(4, 500);
+    QTest::newRow("down on the frame") << int(Swipe::Down) << 21 << QPoint(4, 300);
+}
+
+void PhotoViewerTest::swipeAnywhereOnTheStrip()
+{
+    QFETCH(int, direction);
+    QFETCH(int, effect);
+    QFETCH(QPoint, offset);
+    makePhotos(3);
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // A small picture (64 x 48) in the middle of the strip.
+    Form1->photoStrip()->setIndex(0);
+    Form1->FormGesture(Swipe::Left);
+    Form1->PicShow1->finishTransition();
+    QCOMPARE(Form1->photoStrip()->index(), 1);
+
+    const QPoint from = Form1->Panel2->geometry().topLeft() + offset;
+    QVERIFY(Form1->Panel2->geometry().contains(from));
+    const QPoint step = Swipe(direction) == Swipe::Up ? QPoint(0, -150)
+        : Swipe(direction) == Swipe::Down             ? QPoint(0, 150)
+                                                      : QPoint(-150, 0);
+    QWidget *target = Form1->childAt(from);
+    QVERIFY(target);
+    const QPoint at = target->mapFrom(Form1, from);
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseMove(target, at + step / 2);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at + step);
+    QCOMPARE(Form1->PicShow1->style(), effect);
+    QCOMPARE(Form1->photoStrip()->index(), Swipe(direction) == Swipe::Up ? 0 : 2);
+}
+
+void PhotoViewerTest::leavingEnlargedViewRestoresStacking()
+{
+    writePicture(photo("a.png"), 1, QSize(300, 2000));
+    writePicture(photo("b.png"), 2, QSize(300, 2000));
+    start();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    auto stacking = [] {
+        QStringList order;
+        for (QObject *child : Form1->children()) {
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+                order.append(w->objectName());
+        }
+        return order;
+    };
+    auto above = [](const QStringList &order, const char *upper, const char *lower) {
+        return order.indexOf(QLatin1String(upper)) > order.indexOf(QLatin1String(lower));
+    };
+    m_draws = { 0 };
+    QVERIFY(advanceStrip());
+    Form1->PicShow1->finishTransition();
+    const QStringList before = stacking();
+    QVERIFY(above(before, "Label2", "PicShow1"));
+    QVERIFY(above(before, "ScrollingLine", "PicShow1"));
+
+    // Left by a double tap.
+    Form1->PicShow1DblClick();
+    QVERIFY(above(stacking(), "PicShow1", "Label2"));
+    Form1->PicShow1DblClick();
+    QCOMPARE(stacking(), before);
+
+    // Left by the next advance.
+    Form1->PicShow1DblClick();
+    m_draws = { 1 };
+    QVERIFY(advanceStrip());
+    Form1->PicShow1->finishTransition();
+    QCOMPARE(stacking(), before);
+    // The tall picture leaves its caption in sight.
+    QVERIFY(Form1->Label2->isVisible());
+    QVERIFY(!Form1->PicShow1->geometry().intersects(Form1->Label2->geometry()));
 }
 
 void PhotoViewerTest::enlargedViewByDoubleTap()
@@ -682,8 +858,8 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
     m_draws = { 2 };
     QVERIFY(advanceStrip());
     QVERIFY(!Form1->EnlargedView);
-    QCOMPARE(Form1->PicShow1->pos(), strip.topLeft());
-    QCOMPARE(Form1->PicShow1->placement(), PicShow::Placement::TopLeft);
+    QCOMPARE(Form1->PicShow1->geometry(), strip);
+    QCOMPARE(Form1->PicShow1->placement(), PicShow::Placement::Shrink);
     QVERIFY(!Form1->StaticText2->isVisible());
     for (QWidget *w : std::initializer_list<QWidget *> { Form1->Label2, Form1->SpeedButton10,
                                                          Form1->Button22, Form1->ScrollingLine })
@@ -695,8 +871,7 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
     QVERIFY(Form1->EnlargedView);
     Form1->PicShow1DblClick();
     QVERIFY(!Form1->EnlargedView);
-    QCOMPARE(Form1->PicShow1->geometry(),
-             QRect(strip.topLeft(), Form1->PicShow1->shownPicture().size()));
+    QCOMPARE(Form1->PicShow1->geometry(), strip);
     QVERIFY(Form1->Label2->isVisible());
 }
 
@@ -904,8 +1079,20 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
     QVERIFY(writeBytes(photo("notes.txt"), "x"));
     start();
     Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
     QVERIFY(Form5->ViewerPhotoList.isEmpty());
     QCOMPARE(tileIndices(), QList<int>(16, -1));
+    // The empty page says so, over the tile area, in a colour that differs from the page's.
+    QVERIFY(Form5->EmptyNotice->isVisible());
+    QCOMPARE(Form5->EmptyNotice->text(), "Доступных фото нет!!!");
+    QVERIFY(Form5->ScrollBox1->geometry().contains(Form5->EmptyNotice->geometry()));
+    const QImage page = Form5->grab(Form5->ScrollBox1->geometry()).toImage();
+    const QColor paper = page.pixelColor(2, 2);
+    QVERIFY(areaOf(page, paper).size() == page.size());
+    QColor text = Form5->EmptyNotice->palette().color(QPalette::WindowText);
+    QVERIFY(!areaOf(page, text).isEmpty());
+    QVERIFY(qAbs(text.lightness() - paper.lightness()) > 100);
+
     Form5->SpeedButton1Click();
     Form5->SpeedButton2Click();
     Form5->FormGesture(Swipe::Left);
@@ -914,18 +1101,53 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
     QVERIFY(Form5->Panel1->isHidden());
     QVERIFY(Form5->isVisible());
     QVERIFY(m_dialogs.messages.isEmpty());
+    Form5->SpeedButton3Click();
+
+    // A folder with pictures has no notice.
+    writePicture(photo("a.png"), 1);
+    Form5->show();
+    QVERIFY(!Form5->EmptyNotice->isVisible());
 }
 
-void PhotoViewerTest::undecodablePictureLeavesTileEmpty()
+void PhotoViewerTest::undecodablePictureIsMarked()
 {
     writePicture(photo("a.png"), 1);
     QVERIFY(writeBytes(photo("b.png"), "garbage"));
     start();
     Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
     const int bad = Form5->ViewerPhotoList.indexOf(photo("b.png"));
-    QCOMPARE(Form5->tile(bad + 1)->photoIndex(), bad);
-    QVERIFY(Form5->tile(bad + 1)->picture().isNull());
-    QVERIFY(!Form5->tile(2 - bad)->picture().isNull());
+    TPhotoTile *broken = Form5->tile(bad + 1);
+    TPhotoTile *good = Form5->tile(2 - bad);
+    QCOMPARE(broken->photoIndex(), bad);
+    QVERIFY(broken->picture().isNull());
+    QVERIFY(broken->isBroken());
+    QVERIFY(!good->picture().isNull());
+    QVERIFY(!good->isBroken());
+    // The tile shows its mark: the red cross over the grey and the white text, not the page.
+    const QImage mark = broken->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cross = areaOf(mark, QColor(220, 60, 60));
+    QVERIFY(cross.width() > mark.width() * 9 / 10);
+    QVERIFY(cross.height() > mark.height() * 9 / 10);
+    const QRect text = areaOf(mark, Qt::white);
+    QVERIFY(text.width() > mark.width() / 3);
+    QVERIFY(qAbs(text.center().y() - mark.height() / 2) < mark.height() / 8);
+
+    // Enlarged, the view says the same; the next photo takes the mark away.
+    Form5->MyImageDblClick(broken);
+    QVERIFY(Form5->Panel1->isVisible());
+    QVERIFY(Form5->BrokenNotice->isVisible());
+    QCOMPARE(Form5->BrokenNotice->text(), TPhotoTile::brokenText());
+    QVERIFY(Form5->Panel1->rect().contains(Form5->BrokenNotice->geometry()));
+    Form5->PicShow1->finishTransition();
+    const QImage view = Form5->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!areaOf(view, Qt::white).isEmpty());
+    Form5->Panel1Gesture(Swipe::Left);
+    QVERIFY(!Form5->BrokenNotice->isVisible());
+    Form5->Panel1Gesture(Swipe::Right);
+    QVERIFY(Form5->BrokenNotice->isVisible());
+    Form5->ImageMinimizeClick();
+    QVERIFY(!Form5->BrokenNotice->isVisible());
 }
 
 void PhotoViewerTest::enlargeTile()

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "installationsettings.h"
 #include "kiosktestsupport.h"
+#include "picshow.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "testsupport.h"
@@ -208,6 +209,7 @@ private slots:
     void hourlyReloadRebuildsAndHides();
     void reloadKeepsOldPanelUntilAnswer();
     void manyReloadsLeaveNothingBehind();
+    void stripPictureFollowsThePanel();
 
 private:
     void writeSettings(const QString &city, bool weather = true);
@@ -799,6 +801,57 @@ void WeatherTest::manyReloadsLeaveNothingBehind()
     }
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(objectCount(), before);
+}
+
+void WeatherTest::stripPictureFollowsThePanel()
+{
+    // A photo larger than the strip, shown before the forecast has come.
+    QVERIFY(QDir().mkpath(m_dir->filePath("photo")));
+    const QColor red(230, 20, 20);
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(red);
+    QVERIFY(photo.save(m_dir->filePath("photo/a.png")));
+    QVERIFY(photo.save(m_dir->filePath("photo/b.png")));
+    writeSettings("valid");
+    // Decoding the photo holds the screen for a moment; the answer may come later than usual.
+    Weather::setRequestTimeout(4000);
+    auto form = startForm();
+    QVERIFY(form->isWeatherLoading());
+    form->FormGesture(SwipeRecognizer::Direction::Left);
+    form->PicShow1->finishTransition();
+    QVERIFY(!form->PicShow1->shownPicture().isNull());
+
+    auto redArea = [&form, red] {
+        const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (QColor(shown.pixel(x, y)) == red)
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    };
+    // The panel takes its place at once; the picture and the captions move with the strip.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(form->Panel4->isVisible());
+    const QRect narrow = QRect(310, 169, 966, 774).adjusted(10, 10, -10, -10);
+    QCOMPARE(form->PicShow1->geometry(), narrow);
+    QCOMPARE(form->Label2->x(), 360);
+    QCOMPARE(form->StaticText2->x(), 350);
+    const QRect shown = redArea();
+    QVERIFY(narrow.contains(shown));
+    QVERIFY(!shown.intersects(form->Panel4->geometry()));
+    QVERIFY(qAbs(shown.center().x() - narrow.center().x()) <= 1);
+
+    // Switched off at the next reload: the strip widens, the picture centred in it.
+    runtimeSettings().WeatherEnabled = false;
+    form->Timer4Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    const QRect wide = QRect(6, 169, 1270, 774).adjusted(10, 10, -10, -10);
+    QCOMPARE(form->PicShow1->geometry(), wide);
+    QCOMPARE(form->Label2->x(), 56);
+    QVERIFY(qAbs(redArea().center().x() - wide.center().x()) <= 1);
 }
 
 TABLO_BROWSER_TEST_MAIN(WeatherTest)

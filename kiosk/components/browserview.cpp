@@ -331,10 +331,26 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
     m_notice->setFont(font);
     m_notice->hide();
 
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    // The paper turns white when the first page has been laid out (its contents get a size) or
+    // has loaded, whichever comes first: both come before its first paint, so the view goes from
+    // the dark colour straight to the page, without a white flash, even on a slow site.
+    auto paperUnderPages = [this] {
+        if (m_pageShown || m_notice->isVisible())
+            return;
+        m_pageShown = true;
+        m_page->setBackgroundColor(Qt::white);
+    };
+    connect(m_page, &QWebEnginePage::contentsSizeChanged, this,
+            [paperUnderPages](const QSizeF &size) {
+                if (!size.isEmpty())
+                    paperUnderPages();
+            });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this, paperUnderPages](bool ok) {
         // The blank page laid under the notice is no document of anybody's.
-        if (!m_notice->isVisible())
-            emit loadFinished(ok);
+        if (m_notice->isVisible())
+            return;
+        paperUnderPages();
+        emit loadFinished(ok);
     });
 }
 
@@ -358,7 +374,8 @@ BrowserView::~BrowserView()
 
 void BrowserView::setBackgroundColor(const QColor &color)
 {
-    m_page->setBackgroundColor(color);
+    if (!m_pageShown)
+        m_page->setBackgroundColor(color);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, color);
     setPalette(pal);

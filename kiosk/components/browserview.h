@@ -24,6 +24,8 @@ public:
     explicit BrowserView(QWidget *parent = nullptr);
     ~BrowserView() override;
 
+    // The colour shown while no page has been painted yet. A page itself lies on the browser's
+    // own white paper, as in any browser: most plain pages set no background and write in black.
     void setBackgroundColor(const QColor &color);
     // A web address, a file URL or a local file path. An empty one shows an empty view with
     // a short notice (and reports a failed load).
@@ -54,4 +56,6 @@ private:
     QWebEngineView *m_view = nullptr;
     QWebEngineUrlRequestInterceptor *m_guard = nullptr;
     QLabel *m_notice = nullptr;
+    // Set once the first page has loaded: from then on pages lie on white paper.
+    bool m_pageShown = false;
 };

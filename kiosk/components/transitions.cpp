@@ -897,10 +897,14 @@ void paintSpinZoom(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
     p.drawImage(0, 0, from);
+    // Under a pixel there is nothing to see, and the raster engine fails on a large picture
+    // turned and scaled to almost nothing.
+    if (t * qMin(W, H) < 1)
+        return;
     p.save();
     p.translate(r.center());
     p.rotate((1 - t) * 180);
-    p.scale(qMax<qreal>(t, 0.001), qMax<qreal>(t, 0.001));
+    p.scale(t, t);
     p.drawImage(QPointF(-W / 2, -H / 2), to);
     p.restore();
 }

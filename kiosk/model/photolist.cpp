@@ -26,7 +26,7 @@ std::optional<QStringList> listFolder(const QString &folder)
         return std::nullopt;
     const QDir dir(folder);
     return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDir::NoSort);
+                         QDir::Name);
 }
 
 QStringList picturePaths(const QString &folder, const QStringList &names)

@@ -20,8 +20,9 @@ bool IsPictureFile(const QString &name);
 
 namespace PhotoFiles {
 
-// Every entry name of folder in the order the file system yields it, unsorted; nullopt when
-// the folder cannot be listed (missing, not a folder, not readable).
+// Every entry name of folder, sorted by name (the file system's own order differs between
+// machines; by name, visitors and staff know what comes next); nullopt when the folder cannot
+// be listed (missing, not a folder, not readable).
 std::optional<QStringList> listFolder(const QString &folder);
 
 // folder + name for each name, then every non-picture removed (walking from the end).
