@@ -9,6 +9,7 @@ packages=(
     libsodium-dev libxss-dev
     xvfb xauth xdotool x11-utils openbox imagemagick ffmpeg fonts-liberation2
     clang-format ccache
+    fuse3 python3-fusepy
 )
 
 missing=()
