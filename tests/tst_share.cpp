@@ -409,15 +409,15 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     Form1->Timer1->stop();
     QCOMPARE(Form1->photoStrip()->list().size(), 2);
 
-    int sections = -1;
+    QStringList sections;
     m_dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == MyRaspisanie) {
             // The last showing's buttons are gone.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            sections = int(dialog
-                               ->findChildren<QPushButton *>(
-                                   QRegularExpression(QStringLiteral("^NewPage\\d+$")))
-                               .size());
+            const auto buttons = dialog->findChildren<QPushButton *>(
+                QRegularExpression(QStringLiteral("^NewPage\\d+$")));
+            for (const QPushButton *b : buttons)
+                sections << b->text();
         } else if (dialog == Form5) {
             // The photo screen says what it says from its own event loop.
             (void)QTest::qWaitFor([] { return !Form5->isVisible(); }, 1000);
@@ -425,18 +425,19 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
         return 0;
     };
     auto openBoth = [&] {
-        sections = -1;
+        sections.clear();
         Form1->Raspisanie3Click();
         Form1->Button22Click();
     };
     openBoth();
-    QCOMPARE(sections, 1);
+    QCOMPARE(sections, QStringList { "Корпус" });
     QVERIFY(m_dialogs.messages.isEmpty());
 
-    // Hung: both open, the schedule screen without sections, the photo screen with its message.
+    // Hung: both open, the schedule screen as for an unreadable file (its one unnamed
+    // section), the photo screen with its message.
     QVERIFY(share.hang());
     openBoth();
-    QCOMPARE(sections, 0);
+    QCOMPARE(sections, QStringList { QString() });
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
     // The strip's next picture after the photo screen did not come either: it asks for access.
@@ -447,7 +448,7 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
     QCoreApplication::processEvents();
     openBoth();
-    QCOMPARE(sections, 1);
+    QCOMPARE(sections, QStringList { "Корпус" });
     QCOMPARE(m_dialogs.messages.size(), 1);
 }
 
