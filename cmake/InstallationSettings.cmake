@@ -11,6 +11,8 @@ set(TABLO_SITE_ADDRESS "https://tablo-kiosk.example/" CACHE STRING
     "Supplier's web address: default of [site] site")
 set(TABLO_SUPPLIER_CAPTION "tablo-kiosk.example" CACHE STRING
     "Caption on the date panel naming the supplier's web site")
+set(TABLO_FILE_BOUND_MS "3000" CACHE STRING
+    "Milliseconds a screen waits for one file read or write before taking it as failed")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installationsettings.h.in
     ${CMAKE_BINARY_DIR}/generated/installationsettings.h @ONLY)

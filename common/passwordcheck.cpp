@@ -95,9 +95,14 @@ QString PasswordCheck::storedPassword(const IniStore &locator)
     const QFileInfo info(locator.path());
     const bool there = info.exists() || info.isSymLink();
     if ((there && !info.isFile()) || !locator.isReadable() || !locator.isSettingsText())
-        return QString::fromLatin1(crypto_pwhash_argon2id_STRPREFIX);
+        return hiddenPassword();
     return locator.readString(PasswordSection, PasswordKey,
                               QString::fromUtf8(InstallationSettings::InitialPassword));
+}
+
+QString PasswordCheck::hiddenPassword()
+{
+    return QString::fromLatin1(crypto_pwhash_argon2id_STRPREFIX);
 }
 
 bool PasswordCheck::storePassword(IniStore &locator, const QString &password)

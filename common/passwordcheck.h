@@ -23,6 +23,9 @@ bool matches(const QString &entered, const QString &stored);
 // form that no password matches.
 QString storedPassword(const IniStore &locator);
 
+// The stored form of a password that could not be read: no password matches it.
+QString hiddenPassword();
+
 // Writes the password to the locator in hashed form.
 bool storePassword(IniStore &locator, const QString &password);
 

@@ -6,6 +6,7 @@
 #include "daygrid.h"
 #include "dialogs.h"
 #include "entrytile.h"
+#include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
 #include "platform.h"
@@ -13,6 +14,8 @@
 #include "settingsCal.h"
 #include "windows.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -129,10 +132,23 @@ void TFormCalendar::FormCreate()
     setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
     layoutControls();
 
-    CalendarDataFolder =
-        Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath, Platform::programFolder());
-    IniStore file(filePath(CalendarDataFolder));
-    writeDefaultContent(file, Platform::programFolder());
+    // Through the reader, within what is left of the start's bound: a share that does not
+    // answer does not hold the start, and the defaults land once it answers (the store writes
+    // only over a file it could read).
+    const QString settingsPath = runtimeSettings().SettingsFilePath;
+    const QString program = Platform::programFolder();
+    CalendarDataFolder = FileReader::instance()
+                             .wait<QString>(
+                                 QStringLiteral("calendar:") + settingsPath,
+                                 [settingsPath, program] {
+                                     const QString folder =
+                                         Calendar::CalendarDataFolder(settingsPath, program);
+                                     IniStore file(filePath(folder));
+                                     writeDefaultContent(file, program);
+                                     return folder;
+                                 },
+                                 FileReader::instance().startDeadline())
+                             .value_or(QDir::toNativeSeparators(QFileInfo(settingsPath).path()));
 }
 
 void TFormCalendar::layoutControls()
@@ -180,9 +196,18 @@ void TFormCalendar::FormShow()
 {
     m_shown = true;
     Timer2->start();
+    // Off the screen's thread; a share that does not answer in time shows no entries.
+    const QString settingsPath = runtimeSettings().SettingsFilePath;
+    const QString program = Platform::programFolder();
+    using Read = std::pair<QString, std::shared_ptr<const IniSnapshot>>;
+    const auto read = FileReader::instance().wait<Read>(
+        QStringLiteral("calendar-file:") + settingsPath, [settingsPath, program] {
+            const QString folder = Calendar::CalendarDataFolder(settingsPath, program);
+            return Read(folder, std::make_shared<const IniSnapshot>(filePath(folder)));
+        });
     CalendarDataFolder =
-        Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath, Platform::programFolder());
-    m_file = std::make_unique<IniSnapshot>(filePath(CalendarDataFolder));
+        read ? read->first : QDir::toNativeSeparators(QFileInfo(settingsPath).path());
+    m_file = read ? read->second : std::make_shared<const IniSnapshot>(QString());
     // Each entry's kind is read once here, not at every paint of its cell.
     m_entries = CalendarEntries::read(*m_file);
     StaticText2->setText(todayLine(Clock::now().date()));

@@ -69,7 +69,7 @@ private:
     void hideTile();
     std::optional<QColor> cellFill(int row, int column) const;
 
-    std::unique_ptr<IniSnapshot> m_file;
+    std::shared_ptr<const IniSnapshot> m_file;
     Calendar::CalendarEntries m_entries;
     Calendar::CalendarAppearance m_look;
     QDateTime m_tileDeadline;

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "documentview.h"
+#include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
 #include "runtimesettings.h"
@@ -290,7 +291,11 @@ void TMyRaspisanie::FormShow()
     Timer3->start();
 
     // The schedule file's sections, one button each.
-    m_scheduleFile = std::make_unique<IniSnapshot>(Schedule::filePath(s));
+    // Read off the screen's thread; a share that does not answer in time shows no sections.
+    const auto unanswered = [] { return std::make_shared<const IniSnapshot>(QString()); };
+    m_scheduleFile = readIniWithinBound(Schedule::filePath(s));
+    if (!m_scheduleFile)
+        m_scheduleFile = unanswered();
     const QList<ScheduleSection> sections = Schedule::readSections(*m_scheduleFile);
     const ScheduleLayout l = ScheduleLayout::compute(width(), height());
     const QFont font = buttonFont();
@@ -324,7 +329,9 @@ void TMyRaspisanie::FormShow()
     FlowPanel1->relayout();
 
     // The bell pairs from the main settings file.
-    m_mainFile = std::make_unique<IniSnapshot>(s.SettingsFilePath);
+    m_mainFile = readIniWithinBound(s.SettingsFilePath);
+    if (!m_mainFile)
+        m_mainFile = unanswered();
     const QList<BellPair> pairs = Schedule::readBellPairs(*m_mainFile);
     ListBox1.clear();
     ListBox2.clear();

@@ -110,8 +110,8 @@ private:
     void showGroup(int group);
     QFont buttonFont(int extraPoints = 0) const;
 
-    std::unique_ptr<IniSnapshot> m_scheduleFile;
-    std::unique_ptr<IniSnapshot> m_mainFile;
+    std::shared_ptr<const IniSnapshot> m_scheduleFile;
+    std::shared_ptr<const IniSnapshot> m_mainFile;
     QList<QPushButton *> m_sectionButtons;
     QList<FlowPanel *> m_groupPanels;
     QList<QFrame *> m_pairPanels;

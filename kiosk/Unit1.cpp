@@ -10,9 +10,11 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "documentview.h"
+#include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
+#include "passwordcheck.h"
 #include "photolist.h"
 #include "picshow.h"
 #include "platform.h"
@@ -39,6 +41,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -248,13 +251,38 @@ void TForm1::FormCreate()
 
     setWindowTitle(QStringLiteral("Tablo"));
 
-    // Where the main settings file is.
-    LocatorIni = std::make_unique<IniStore>(Platform::inProgramFolder(LocatorFileName));
-    readLocator(*LocatorIni, s);
+    // Every file is read through the reader, all of them together within one bound: a
+    // share that does not answer leaves the defaults in memory, and nothing is written over
+    // a file that was not read. Reads still on their way are applied when they arrive.
+    FileReader &reader = FileReader::instance();
+    const QDeadlineTimer startBound = reader.startDeadline().isForever()
+        ? QDeadlineTimer(reader.bound())
+        : reader.startDeadline();
+
+    // Where the main settings file is. Unread, it hides the password: none opens.
+    const QString locatorPath = Platform::inProgramFolder(LocatorFileName);
+    LocatorIni = std::make_unique<IniStore>(locatorPath);
+    const auto locator = reader.wait<RuntimeSettings>(
+        QStringLiteral("locator:") + locatorPath,
+        [locatorPath, copy = s]() mutable {
+            IniStore store(locatorPath);
+            readLocator(store, copy);
+            return copy;
+        },
+        startBound);
+    s.SettingsFilePath =
+        locator ? locator->SettingsFilePath : Platform::inProgramFolder(MainFileName);
+    s.AccessPassword = locator ? locator->AccessPassword : PasswordCheck::hiddenPassword();
 
     // The main settings and the section buttons' captions.
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
-    const SectionCaptions captions = readMainSettings(*MainSettingsIni, s);
+    const QString mainPath = s.SettingsFilePath;
+    const auto main = reader.wait<std::shared_ptr<const IniSnapshot>>(
+        QStringLiteral("ini:") + mainPath,
+        [mainPath] { return std::make_shared<const IniSnapshot>(mainPath); }, startBound);
+    const bool mainRead = main && (*main)->isReadable();
+    const IniSnapshot unread { QString() };
+    const SectionCaptions captions = readMainSettings(mainRead ? **main : unread, s);
     Raspisanie1->setText(captions.calendar);
     Button22->setText(captions.photo);
     Raspisanie3->setText(captions.schedule);
@@ -273,7 +301,8 @@ void TForm1::FormCreate()
     setGeometry(screen);
     applyLayout(MainLayout::Weather::Hidden);
     loadWeater();
-    setTimerInterval(Timer9, s.RereadInterval);
+    // Unread settings are looked for again in five minutes, as by the re-read.
+    setTimerInterval(Timer9, mainRead ? s.RereadInterval : 300000);
 
     // The site button's caption and the buttons' fonts.
     SpeedButton10->setText(s.SiteButtonCaption + QStringLiteral("  "));
@@ -287,25 +316,38 @@ void TForm1::FormCreate()
     ScrollingLine->setGeometry(
         MainLayout::compute(width(), height(), MainLayout::Weather::Hidden).ScrollingLine);
     ScrollingLine->setTextOffset(-8);
-    startScrollingLine(QStringLiteral("Отсутствует файл бегущей строки"));
+    startScrollingLine(QStringLiteral("Отсутствует файл бегущей строки"), &startBound);
 
-    // A main settings file without its marker gets the defaults written.
-    if (!hasMarker(*MainSettingsIni)) {
-        writeMainDefaults(*MainSettingsIni);
+    // A main settings file read without its marker gets the defaults written (the store
+    // looks at the marker again and never writes over a file it cannot read).
+    if (mainRead && !hasMarker(**main)) {
+        reader.wait<bool>(
+            QStringLiteral("write:") + mainPath,
+            [mainPath] {
+                IniStore store(mainPath);
+                return hasMarker(store) || writeMainDefaults(store);
+            },
+            startBound);
         Themes::apply(s.StyleName);
     }
     applyThemeColors();
 
     // The strip's list. The photo screen's tiles of the list are made ready in the background, so
     // that its pages are read instead of decoded, even the first after a start.
-    RebuildPhotoList();
-    storePhotoTiles(Strip->list());
+    listPhotoFolder(PhotoTiles::Store, &startBound);
 
     // The schedule file, with its defaults when it has no marker.
-    ScheduleIni =
-        std::make_unique<IniStore>(settingsFolder(s) + QDir::separator() + ScheduleFileName);
-    if (!hasMarker(*ScheduleIni))
-        writeScheduleDefaults(*ScheduleIni);
+    const QString schedulePath = settingsFolder(s) + QDir::separator() + ScheduleFileName;
+    ScheduleIni = std::make_unique<IniStore>(schedulePath);
+    if (mainRead) {
+        reader.wait<bool>(
+            QStringLiteral("write:") + schedulePath,
+            [schedulePath] {
+                IniStore store(schedulePath);
+                return hasMarker(store) || writeScheduleDefaults(store);
+            },
+            startBound);
+    }
 
     Timer1->start();
     Timer2->start();
@@ -347,10 +389,20 @@ void TForm1::applyButtonFonts()
         b->setFont(sectionFont);
 }
 
-void TForm1::startScrollingLine(const QString &missingText)
+void TForm1::startScrollingLine(const QString &missingText, const QDeadlineTimer *startBound)
+{
+    const QString path = runtimeSettings().ScrollingTextFile;
+    readThenApply<std::optional<QString>>(
+        QStringLiteral("text:") + path, [path] { return readScrollingText(path); },
+        [this, missingText](std::optional<std::optional<QString>> text) {
+            showScrollingLine(text ? *text : std::nullopt, missingText);
+        },
+        startBound);
+}
+
+void TForm1::showScrollingLine(const std::optional<QString> &text, const QString &missingText)
 {
     RuntimeSettings &s = runtimeSettings();
-    const std::optional<QString> text = readScrollingText(s.ScrollingTextFile);
     s.ScrollingTextContent = text.value_or(missingText);
     ScrollingLine->stop();
     ScrollingLine->setStep(qBound(0, s.ScrollingTextSpeed, 255));
@@ -435,9 +487,21 @@ void TForm1::SpeedButton3Click()
         SiteBrowser->forward();
 }
 
+namespace {
+
+// Whether a folder is there, asked through the reader; nullopt when it does not answer in time.
+std::optional<bool> folderThere(const QString &folder)
+{
+    return FileReader::instance().wait<bool>(QStringLiteral("isdir:") + folder,
+                                             [folder] { return QFileInfo(folder).isDir(); });
+}
+
+} // namespace
+
 void TForm1::Button21Click()
 {
-    if (!QFileInfo(runtimeSettings().VideoFolder).isDir()) {
+    // A folder that does not answer in time has no films to show either.
+    if (!folderThere(runtimeSettings().VideoFolder).value_or(false)) {
         showMessage(this, QStringLiteral("Доступных видеоматериалов нет!"), windowTitle());
         return;
     }
@@ -449,7 +513,8 @@ void TForm1::Button21Click()
 
 void TForm1::Button22Click()
 {
-    if (!QFileInfo(runtimeSettings().PhotoFolder).isDir()) {
+    // Not answering in time, the photo screen opens and says that it has no access.
+    if (!folderThere(runtimeSettings().PhotoFolder).value_or(true)) {
         showMessage(this, QStringLiteral("Доступных фото нет!!!"), windowTitle());
         return;
     }
@@ -514,25 +579,34 @@ void TForm1::Timer8Timer()
 
 void TForm1::Timer9Timer()
 {
+    // The files are read off the screen's thread; the screen keeps what it shows until they
+    // arrive. A re-read still stuck on a share is joined, not started again.
+    const QString locatorPath = Platform::inProgramFolder(LocatorFileName);
+    readThenApply<RereadSettings::Files>(
+        QStringLiteral("reread:") + locatorPath,
+        [locatorPath] { return RereadSettings::readFiles(locatorPath); },
+        [this](std::optional<RereadSettings::Files> files) { applyReread(files); });
+}
+
+void TForm1::applyReread(const std::optional<RereadSettings::Files> &files)
+{
+    // Told when the answer has been taken in, whichever way it went.
+    auto applied = qScopeGuard([this] { emit rereadApplied(); });
     RuntimeSettings &s = runtimeSettings();
 
-    // A main settings file that has vanished (a share that is down) is looked for
-    // again in five minutes; the screen keeps what it has.
-    s.SettingsFilePath =
-        RereadSettings::settingsFilePath(IniSnapshot(Platform::inProgramFolder(LocatorFileName)));
-    if (!QFileInfo(s.SettingsFilePath).isFile()) {
+    // A main settings file that has vanished or does not answer (a share that is down) is
+    // looked for again in five minutes; the screen keeps what it has.
+    if (!files) {
         setTimerInterval(Timer9, 300000);
         return;
     }
-
-    // Read in one go: on a slow share each look at the file is a round trip, and a
-    // look before every key made a re-read take seconds. A file that is there but cannot be
-    // read counts as missing: its keys are unknown.
-    const IniSnapshot main(s.SettingsFilePath);
-    if (!RereadSettings::readMainSettings(main, s)) {
+    s.SettingsFilePath = files->settingsFilePath;
+    // A file that is there but cannot be read counts as missing: its keys are unknown.
+    if (!files->main || !RereadSettings::readMainSettings(*files->main, s)) {
         setTimerInterval(Timer9, 300000);
         return;
     }
+    const IniSnapshot &main = *files->main;
     MainSettingsIni = std::make_unique<IniStore>(s.SettingsFilePath);
     stopStrip();
 
@@ -557,8 +631,7 @@ void TForm1::Timer9Timer()
 
     // The strip's list and its advance. A strip stopped by [time] image = 0 runs again once the
     // setting is positive.
-    RebuildPhotoList();
-    storePhotoTiles(Strip->list());
+    listPhotoFolder(PhotoTiles::Store);
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
         Timer1->setInterval(s.SlideInterval);
     startTimer1();
@@ -649,21 +722,43 @@ void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
 
 void TForm1::RebuildPhotoList()
 {
+    listPhotoFolder(PhotoTiles::Keep);
+}
+
+void TForm1::listPhotoFolder(PhotoTiles tiles, const QDeadlineTimer *startBound)
+{
     const QString folder = runtimeSettings().PhotoFolder;
     Strip->setFolder(folder);
-    Strip->rebuild();
-    const QStringList watched = PhotoFolderWatcher->directories();
-    if (watched != QStringList { folder }) {
-        if (!watched.isEmpty())
-            PhotoFolderWatcher->removePaths(watched);
-        if (QFileInfo(folder).isDir())
-            PhotoFolderWatcher->addPath(folder);
-    }
+    readThenApply<PhotoFiles::FolderPictures>(
+        QStringLiteral("pictures:") + folder, [folder] { return PhotoFiles::readFolder(folder); },
+        [this, folder, tiles](std::optional<PhotoFiles::FolderPictures> read) {
+            // Overtaken by another folder meanwhile.
+            if (Strip->folder() != folder)
+                return;
+            // A folder that does not answer gives no pictures, like a missing one.
+            Strip->setList(read ? read->pictures : QStringList());
+            if (tiles == PhotoTiles::Store)
+                storePhotoTiles(Strip->list());
+            const QStringList watched = PhotoFolderWatcher->directories();
+            if (read && watched != QStringList { folder }) {
+                if (!watched.isEmpty())
+                    PhotoFolderWatcher->removePaths(watched);
+                if (read->present)
+                    PhotoFolderWatcher->addPath(folder);
+            }
+        },
+        startBound);
 }
 
 void TForm1::PhotoStoreTimerTimer()
 {
-    storePhotoTiles(PhotoFiles::build(runtimeSettings().PhotoFolder));
+    const QString folder = runtimeSettings().PhotoFolder;
+    readThenApply<QStringList>(
+        QStringLiteral("store:") + folder, [folder] { return PhotoFiles::build(folder); },
+        [this](std::optional<QStringList> paths) {
+            if (paths)
+                storePhotoTiles(*paths);
+        });
 }
 
 void TForm1::storePhotoTiles(const QStringList &paths)
@@ -856,6 +951,5 @@ void TForm1::restartScrollingText(const QString &text, int speed)
 void TForm1::setPhotoFolder(const QString &folder)
 {
     runtimeSettings().PhotoFolder = folder;
-    RebuildPhotoList();
-    storePhotoTiles(Strip->list());
+    listPhotoFolder(PhotoTiles::Store);
 }

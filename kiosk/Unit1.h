@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filereader.h"
 #include "mainlayout.h"
 #include "photostrip.h"
 #include "picshow.h"
@@ -8,6 +9,7 @@
 #include "swiperecognizer.h"
 #include "weatherpanel.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -126,6 +128,15 @@ public:
     // Colours and fonts that follow the theme and the settings.
     void applyThemeColors();
 
+    // True while a file read of this screen is on its way (the re-read, the photo list, the
+    // scrolling text); the screen keeps what it shows meanwhile.
+    bool isReading() const { return m_pendingReads > 0; }
+
+signals:
+    // A re-read's files have arrived (or run out their bound) and been taken in.
+    void rereadApplied();
+
+public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -135,7 +146,36 @@ private:
     void createControls();
     void applyLayout(MainLayout::Weather weather);
     void applyButtonFonts();
-    void startScrollingLine(const QString &missingText);
+    void startScrollingLine(const QString &missingText, const QDeadlineTimer *startBound = nullptr);
+    void showScrollingLine(const std::optional<QString> &text, const QString &missingText);
+    void applyReread(const std::optional<RereadSettings::Files> &files);
+    enum class PhotoTiles { Keep, Store };
+    // Reads the photo folder's pictures into the strip, off this thread.
+    void listPhotoFolder(PhotoTiles tiles, const QDeadlineTimer *startBound = nullptr);
+
+    // Reads through the file reader and applies the answer (nullopt: not within the bound)
+    // on this thread. With startBound it waits until then; a read still on its way is
+    // applied when it arrives.
+    template<typename T>
+    void readThenApply(const QString &key, std::function<T()> work,
+                       std::function<void(std::optional<T>)> apply,
+                       const QDeadlineTimer *startBound = nullptr)
+    {
+        FileReader &reader = FileReader::instance();
+        if (startBound) {
+            if (std::optional<T> answer = reader.wait<T>(key, work, *startBound)) {
+                apply(std::move(answer));
+                return;
+            }
+        }
+        ++m_pendingReads;
+        reader.request<T>(key, std::move(work), this,
+                          [this, apply = std::move(apply)](std::optional<T> answer) {
+                              --m_pendingReads;
+                              apply(std::move(answer));
+                          });
+    }
+    int m_pendingReads = 0;
     void closeSiteView();
     void requestExit();
     bool focusInSiteBrowser() const;

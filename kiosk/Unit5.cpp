@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "dialogs.h"
+#include "filereader.h"
 #include "idle.h"
 #include "photolist.h"
 #include "picshow.h"
@@ -334,10 +335,12 @@ bool TForm5::listFolder()
     if (Form1)
         Form1->restartPhotoStrip();
     const QString folder = runtimeSettings().PhotoFolder;
-    const std::optional<QStringList> names = PhotoFiles::listFolder(folder);
-    if (!names)
+    // Off the screen's thread; a share that does not answer in time counts as no access.
+    const auto names = FileReader::instance().wait<std::optional<QStringList>>(
+        QStringLiteral("names:") + folder, [folder] { return PhotoFiles::listFolder(folder); });
+    if (!names || !*names)
         return false;
-    ViewerPhotoList = PhotoFiles::picturePaths(folder, *names);
+    ViewerPhotoList = PhotoFiles::picturePaths(folder, **names);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "filereader.h"
 #include "settingsCal.h"
 
 TForm1 *Form1 = nullptr;
@@ -24,6 +25,9 @@ TPasswordDlg *PasswordDlg = nullptr;
 
 void createWindows()
 {
+    // The windows' files, all together, hold the start for at most one bound.
+    FileReader &reader = FileReader::instance();
+    reader.setStartDeadline(QDeadlineTimer(reader.bound()));
     Form1 = new TForm1;
     Form3 = new TForm3(Form1);
     Form4 = new TForm4(Form1);
@@ -34,6 +38,7 @@ void createWindows()
     FormCalendarSetting = new TFormCalendarSetting(Form1);
     MyRaspisanie = new TMyRaspisanie(Form1);
     PasswordDlg = new TPasswordDlg(Form1);
+    reader.setStartDeadline(QDeadlineTimer::Forever);
 }
 
 template<typename T>

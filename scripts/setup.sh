@@ -11,6 +11,7 @@ packages=(
     clang-format ccache
     dpkg-dev lintian file
     clang libclang-rt-14-dev
+    fuse3 python3-fusepy
 )
 
 missing=()

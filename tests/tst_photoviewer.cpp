@@ -252,7 +252,8 @@ void PhotoViewerTest::picturesCopiedInAreStored()
     QVERIFY(!QFileInfo::exists(Pictures::storedTilePath(added, tile)));
     Form1->PhotoStoreTimer->stop();
     Form1->PhotoStoreTimerTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), 10000);
+    // The folder is listed on the reader's thread, then the tiles are stored.
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->isReading() && !Pictures::isStoringTiles(), 10000);
     QVERIFY(QFileInfo::exists(Pictures::storedTilePath(added, tile)));
     QCOMPARE(Form1->photoStrip()->list().size(), 3);
 
@@ -261,10 +262,10 @@ void PhotoViewerTest::picturesCopiedInAreStored()
     QVERIFY(QDir().mkpath(other));
     runtimeSettings().PhotoFolder = other;
     Form1->RebuildPhotoList();
-    QCOMPARE(Form1->PhotoFolderWatcher->directories(), QStringList { other });
+    QTRY_COMPARE(Form1->PhotoFolderWatcher->directories(), QStringList { other });
     runtimeSettings().PhotoFolder = m_dir->filePath(QStringLiteral("missing/"));
     Form1->RebuildPhotoList();
-    QVERIFY(Form1->PhotoFolderWatcher->directories().isEmpty());
+    QTRY_VERIFY(Form1->PhotoFolderWatcher->directories().isEmpty());
 }
 
 void PhotoViewerTest::start()

@@ -34,6 +34,14 @@ void writeFile(const QString &path, const QByteArray &utf8)
     QVERIFY(TestSupport::writeBytes(path, TestSupport::cp1251(QString::fromUtf8(utf8))));
 }
 
+// The re-read's files come from the reader's thread; the screen has taken them in once no
+// read is on its way.
+void reread(TForm1 &form)
+{
+    form.Timer9Timer();
+    QVERIFY(QTest::qWaitFor([&] { return !form.isReading(); }, 5000));
+}
+
 } // namespace
 
 class TimersTest : public QObject
@@ -262,7 +270,7 @@ void TimersTest::rereadAppliesSettings()
               "[Check]\nfsItalic=true\n"
               "[weather]\nread=0\nsity=4368\n"
               "[Name]\nButtonSite=Наш сайт\nButtonPhoto=Не читается\n");
-    form->Timer9Timer();
+    reread(*form);
     const RuntimeSettings &s = runtimeSettings();
     QCOMPARE(s.SlideInterval, 7000);
     QCOMPARE(s.RereadInterval, 180000);
@@ -296,7 +304,7 @@ void TimersTest::rereadFontSizes()
          { form->Raspisanie1, form->Raspisanie3, form->Button21, form->Button22, form->Button26 })
         QCOMPARE(b->font().pointSize(), 18);
     QCOMPARE(form->SpeedButton10->font().pointSize(), 24);
-    form->Timer9Timer();
+    reread(*form);
     for (QPushButton *b : { form->SpeedButton10, form->Raspisanie1, form->Raspisanie3,
                             form->Button21, form->Button22 })
         QCOMPARE(b->font().pointSize(), 24);
@@ -308,7 +316,7 @@ void TimersTest::rereadMissingScrollingText()
 {
     auto form = start("[file]\nScrollingText=" + path("absent.txt").toUtf8() + "\n");
     QCOMPARE(form->ScrollingLine->text(), "Отсутствует файл бегущей строки");
-    form->Timer9Timer();
+    reread(*form);
     QCOMPARE(runtimeSettings().ScrollingTextContent, "Нет доступа до файла бегущей строки");
     QCOMPARE(form->ScrollingLine->text(), "Нет доступа до файла бегущей строки");
 }
@@ -339,7 +347,7 @@ void TimersTest::rereadRetriesWhileMainFileMissing()
     else
         QVERIFY(QFile(shared).resize(qint64(100) << 20)); // far too large for a settings file
     form->Timer1->stop();
-    form->Timer9Timer();
+    reread(*form);
     QCOMPARE(runtimeSettings().SettingsFilePath, shared);
     QCOMPARE(form->Timer9->interval(), 300000);
     QVERIFY(form->Timer9->isActive());
@@ -353,7 +361,7 @@ void TimersTest::rereadRetriesWhileMainFileMissing()
     else
         writeFile(shared, original);
     IniStore(shared).writeString("Name", "ButtonSite", "Стало");
-    form->Timer9Timer();
+    reread(*form);
     QCOMPARE(form->SpeedButton10->text(), "Стало  ");
     QCOMPARE(form->Timer9->interval(), 600000);
     QVERIFY(form->Timer1->isActive());
@@ -365,7 +373,7 @@ void TimersTest::rereadFollowsLocator()
     QCOMPARE(form->SpeedButton10->text(), "Здесь  ");
     writeFile(path("other.ini"), "[Name]\nButtonSite=Там\n");
     IniStore(path("filesetting.ini")).writeString("file", "filedir", path("other.ini"));
-    form->Timer9Timer();
+    reread(*form);
     QCOMPARE(runtimeSettings().SettingsFilePath, path("other.ini"));
     QCOMPARE(form->SpeedButton10->text(), "Там  ");
 }
@@ -376,14 +384,14 @@ void TimersTest::rereadIntervalZeroStopsTimer()
     // An interval of 0 never fires: the timer must not spin.
     QVERIFY(!form->Timer9->isActive());
     rewrite("[time]\nreadsetting=1\n");
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(form->Timer9->isActive());
     QCOMPARE(form->Timer9->interval(), 60000);
     rewrite("[time]\nreadsetting=0\n");
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(!form->Timer9->isActive());
     rewrite("[time]\nreadsetting=-5\n");
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(!form->Timer9->isActive());
 }
 
@@ -391,14 +399,17 @@ void TimersTest::rereadWeatherSwitch()
 {
     auto form = start("[weather]\nread=1\n");
     QTRY_VERIFY(!form->isWeatherLoading());
+    // Looked at as the re-read is taken in: the refused feed ends the load soon after.
+    bool loading = false;
+    connect(form.get(), &TForm1::rereadApplied, this, [&] { loading = form->isWeatherLoading(); });
     // On: the re-read reloads the panel.
-    form->Timer9Timer();
-    QVERIFY(form->isWeatherLoading());
+    reread(*form);
+    QVERIFY(loading);
     QTRY_VERIFY(!form->isWeatherLoading());
     // Off: the panel is left as it is until the hourly reload.
     rewrite("[weather]\nread=0\n");
-    form->Timer9Timer();
-    QVERIFY(!form->isWeatherLoading());
+    reread(*form);
+    QVERIFY(!loading);
     form->Timer4Timer();
     QVERIFY(form->isWeatherLoading());
     QTRY_VERIFY(!form->isWeatherLoading());
@@ -414,7 +425,7 @@ void TimersTest::slideTimerOffStaysOff()
     QCOMPARE(form->Timer1->interval(), 1000);
     TForm1::setTimerInterval(form->Timer1, runtimeSettings().SlideInterval);
     QVERIFY(!form->Timer1->isActive());
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(!form->Timer1->isActive());
     form->Button26Click();
     QVERIFY(!form->Timer1->isActive());
@@ -422,7 +433,7 @@ void TimersTest::slideTimerOffStaysOff()
     // A positive interval runs again from the next re-read on.
     TForm1::setTimerInterval(form->Timer1, 5000);
     form->Timer1->stop();
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(form->Timer1->isActive());
 }
 
@@ -434,7 +445,7 @@ void TimersTest::slideTimerResumesWhenSettingIsPositiveAgain()
     TForm1::setTimerInterval(form->Timer1, runtimeSettings().SlideInterval);
     QVERIFY(!form->Timer1->isActive());
     IniStore(path("vitrina.ini")).writeString("time", "image", "7");
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(form->Timer1->isActive());
     QCOMPARE(form->Timer1->interval(), 7000);
 }
@@ -463,7 +474,7 @@ void TimersTest::idleReturnUsesLastReadTimeout()
     rewrite("[time]\npage=30\n");
     // Not re-read yet: the old value counts.
     QCOMPARE(runtimeSettings().IdleTimeout, 20);
-    form->Timer9Timer();
+    reread(*form);
     QCOMPARE(runtimeSettings().IdleTimeout, 30);
     form->Timer8Timer();
     QVERIFY(form->Timer8->isActive());
@@ -511,7 +522,7 @@ void TimersTest::siteViewKeepsStripStopped()
     form->SpeedButton10Click();
     QVERIFY(!form->Timer1->isActive());
 
-    form->Timer9Timer();
+    reread(*form);
     QVERIFY(!form->Timer1->isActive());
     form->FormGesture(SwipeRecognizer::Direction::Left);
     QVERIFY(!form->Timer1->isActive());

@@ -1,5 +1,6 @@
 #include "photostrip.h"
 
+#include "filereader.h"
 #include "photolist.h"
 #include "pictures.h"
 
@@ -9,6 +10,15 @@ namespace {
 
 const QString CannotLoad = QStringLiteral("Не удается загрузить фото ");
 const QString CheckAccess = QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями");
+
+// A picture decoded through the reader; null when it does not come within the bound.
+QImage decodeWithinBound(const QString &path, const QSize &bound)
+{
+    const QString key = QStringLiteral("decode:%1x%2:").arg(bound.width()).arg(bound.height());
+    return FileReader::instance()
+        .wait<QImage>(key + path, [path, bound] { return Pictures::decodeWithin(path, bound); })
+        .value_or(QImage());
+}
 
 } // namespace
 
@@ -24,7 +34,12 @@ void PhotoStrip::setFolder(const QString &folder)
 
 void PhotoStrip::rebuild()
 {
-    setList(PhotoFiles::build(m_folder));
+    // Through the reader, like every file the screens touch: a folder that does not answer
+    // within the bound gives no pictures, and a stuck listing is joined, not repeated.
+    const auto read = FileReader::instance().wait<PhotoFiles::FolderPictures>(
+        QStringLiteral("pictures:") + m_folder,
+        [folder = m_folder] { return PhotoFiles::readFolder(folder); });
+    setList(read ? read->pictures : QStringList());
 }
 
 void PhotoStrip::setList(const QStringList &list)
@@ -42,7 +57,11 @@ void PhotoStrip::reset()
 
 bool PhotoStrip::folderPresent() const
 {
-    return QFileInfo(m_folder).isDir();
+    // Not answering within the bound counts as missing: the caption asks to check the access.
+    return FileReader::instance()
+        .wait<bool>(QStringLiteral("isdir:") + m_folder,
+                    [folder = m_folder] { return QFileInfo(folder).isDir(); })
+        .value_or(false);
 }
 
 QString PhotoStrip::missingText(const QString &path, const QString &tail) const
@@ -118,7 +137,7 @@ void PhotoStrip::swipe(SwipeRecognizer::Direction direction, const QSize &bound)
             Captions::StripAndEnlarged);
         return;
     }
-    const QImage picture = Pictures::decodeWithin(path, bound);
+    const QImage picture = decodeWithinBound(path, bound);
     if (picture.isNull()) {
         rebuild();
         return;
@@ -144,7 +163,7 @@ void PhotoStrip::showNext(const QSize &bound)
             Captions::Strip);
         return;
     }
-    const QImage picture = Pictures::decodeWithin(path, bound);
+    const QImage picture = decodeWithinBound(path, bound);
     if (picture.isNull()) {
         rebuild();
         return;

@@ -47,6 +47,11 @@ QStringList build(const QString &folder)
     return picturePaths(folder, listFolder(folder).value_or(QStringList()));
 }
 
+FolderPictures readFolder(const QString &folder)
+{
+    return { QFileInfo(folder).isDir(), build(folder) };
+}
+
 QString shortName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();

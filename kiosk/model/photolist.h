@@ -31,6 +31,14 @@ QStringList picturePaths(const QString &folder, const QStringList &names);
 // The photo strip's list: a folder that cannot be listed gives an empty list.
 QStringList build(const QString &folder);
 
+// The strip's list with whether its folder is there, read in one go off the screen's thread.
+struct FolderPictures
+{
+    bool present = false;
+    QStringList pictures;
+};
+FolderPictures readFolder(const QString &folder);
+
 // "IMG_0001.jpg" -> "IMG_0001.": the file name without its folder, cut back to its last ".".
 QString shortName(const QString &path);
 

@@ -6,6 +6,7 @@
 #include "startupsettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using StartupSettings::scaled;
 using StartupSettings::toDecimal;
@@ -43,6 +44,16 @@ QString RereadSettings::settingsFilePath(const IniReader &locator)
     const QString path = locator.readString("file", "filedir", mainPath);
     // An emptied path names no file: as missing.
     return path.isEmpty() ? mainPath : path;
+}
+
+RereadSettings::Files RereadSettings::readFiles(const QString &locatorPath)
+{
+    Files files;
+    files.settingsFilePath = settingsFilePath(IniSnapshot(locatorPath));
+    // Read in one go: on a slow share each look at the file is a round trip.
+    if (QFileInfo(files.settingsFilePath).isFile())
+        files.main = std::make_shared<IniSnapshot>(files.settingsFilePath);
+    return files;
 }
 
 bool RereadSettings::readMainSettings(const IniReader &main, RuntimeSettings &state)

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class IniReader;
+class IniSnapshot;
 
 // The periodic re-read of the settings, without any window. Its defaults differ from the
 // start-up ones (theme "Light", font size 8, site button 18 pt, folders without the program
@@ -19,6 +22,15 @@ struct CheckBoxes
     bool underline = false;
     bool operator==(const CheckBoxes &) const = default;
 };
+
+// What the re-read takes from the disk, read in one go off the screen's thread.
+struct Files
+{
+    QString settingsFilePath;
+    // Null when no file is there (a share that is down, a path leading nowhere).
+    std::shared_ptr<const IniSnapshot> main;
+};
+Files readFiles(const QString &locatorPath);
 
 // [file] filedir of the locator, default P/vitrina.ini (also for an empty value).
 QString settingsFilePath(const IniReader &locator);
