@@ -117,9 +117,12 @@ void paintSplit(const Frame &frame)
         const QImage &moving = out ? from : to;
         const qreal s = out ? t : 1 - t;
         for (int q = 0; q < 4; ++q) {
-            const qreal sx = (q % 2) ? 1 : -1;
-            const qreal sy = (q / 2) ? 1 : -1;
-            const QRectF part((q % 2) * W / 2, (q / 2) * H / 2, W / 2, H / 2);
+            // Quarter q: column q % 2, row q / 2.
+            const int column = q % 2;
+            const int row = q / 2;
+            const qreal sx = column ? 1 : -1;
+            const qreal sy = row ? 1 : -1;
+            const QRectF part(column * W / 2, row * H / 2, W / 2, H / 2);
             p.drawImage(part.translated(sx * s * W / 2, sy * s * H / 2), moving, part);
         }
     }

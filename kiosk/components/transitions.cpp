@@ -140,8 +140,9 @@ std::vector<Effect> buildEffects()
         { 52, "Expand out from centre" }, { 130, "Push left" },
     };
     for (const auto &[number, name] : fixed) {
-        const auto it = std::find_if(
-            e.begin(), e.end(), [&](const Effect &x) { return x.name == QLatin1String(name); });
+        const QLatin1String wanted(name); // clang 14 cannot capture a structured binding
+        const auto it =
+            std::find_if(e.begin(), e.end(), [&](const Effect &x) { return x.name == wanted; });
         std::iter_swap(e.begin() + (number - 1), it);
     }
     Q_ASSERT(int(e.size()) == Transitions::Count);
