@@ -7,6 +7,7 @@
 // fresh process, as a kiosk touch after start-up would.
 //
 // Run under X (xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_documentview).
+#include "benchtiming.h"
 #include "browserview.h"
 #include "documentview.h"
 #include "pdfview.h"
@@ -77,19 +78,6 @@ qint64 parentOf(const QString &pid)
     return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
 }
 
-// A "Name: value kB" line of a /proc file, in kB.
-qint64 procKb(const QString &file, const char *name)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (QByteArray line = in.readLine(); !line.isEmpty(); line = in.readLine()) {
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 struct Memory
 {
     qint64 rssKb = 0;
@@ -117,8 +105,10 @@ Memory processTreeMemory()
     }
     Memory memory;
     for (qint64 pid : std::as_const(tree)) {
-        memory.rssKb += procKb(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
-        memory.pssKb += procKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
+        memory.rssKb +=
+            BenchTiming::procField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
+        memory.pssKb +=
+            BenchTiming::procField(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
         ++memory.processes;
     }
     return memory;

@@ -3,6 +3,7 @@
 // the process's CPU time over a few seconds of wall time, printed as a share of one core and
 // as a ratio to the figure at rest of the same run.
 #include "Unit1.h"
+#include "benchtiming.h"
 #include "browserview.h"
 #include "dialogs.h"
 #include "documentview.h"
@@ -17,21 +18,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-
-double processCpuSeconds()
-{
-    struct rusage usage
-    {
-    };
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void runFor(int milliseconds)
 {
@@ -46,11 +35,11 @@ void runFor(int milliseconds)
 double idleShare()
 {
     runFor(1500); // what the last action left to do
-    const double cpu = processCpuSeconds();
+    const double cpu = BenchTiming::processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     runFor(4000);
-    return (processCpuSeconds() - cpu) / (double(wall.nsecsElapsed()) / 1e9);
+    return (BenchTiming::processCpuSeconds() - cpu) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 bool openAndCloseSiteView()

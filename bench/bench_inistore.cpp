@@ -5,6 +5,7 @@
 //      write), against one whole-file write.
 // Prints best and median times of several runs and their ratios.
 
+#include "benchtiming.h"
 #include "inidocument.h"
 #include "inistore.h"
 
@@ -21,31 +22,12 @@
 #include <functional>
 #include <vector>
 
+using namespace BenchTiming;
+
 namespace {
 
 constexpr int SectionCount = 40;
 constexpr int GroupCount = 40;
-
-struct Timing
-{
-    double best = 0;
-    double median = 0;
-};
-
-Timing measure(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<qint64> ns;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ns.push_back(timer.nsecsElapsed());
-    }
-    std::sort(ns.begin(), ns.end());
-    return { ns.front() / 1e6, ns[ns.size() / 2] / 1e6 };
-}
 
 void print(const char *what, const Timing &t)
 {

@@ -6,6 +6,7 @@
 // read from the store, as the first page after a restart is once the store has been filled
 // in the background.
 #include "benchphotos.h"
+#include "benchtiming.h"
 #include "pictures.h"
 
 #include <QCoreApplication>
@@ -22,34 +23,16 @@
 #include <QThread>
 
 #include <algorithm>
-#include <type_traits>
+#include <limits>
 
 using namespace BenchPhotos;
+using namespace BenchTiming;
 
 namespace {
 
 constexpr int Files = 16;
 constexpr int Rounds = 3;
 const QSize TileSize(304, 216); // a tile at 1280x1024
-
-// The best of Rounds runs of work; work that returns its own time (for what it does before
-// the part measured) gives that instead of the whole run's.
-template<typename F>
-qint64 bestOf(F &&work)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        if constexpr (std::is_same_v<decltype(work()), qint64>) {
-            best = std::min(best, work());
-        } else {
-            work();
-            best = std::min(best, timer.elapsed());
-        }
-    }
-    return best;
-}
 
 struct Figures
 {
@@ -85,14 +68,14 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
     // Decoding alone first: no tile store.
     Pictures::setTileStoreFolder(QString());
     int good = 0;
-    f.page = bestOf([&] {
+    f.page = bestOf(Rounds, [&] {
         Pictures::clearTileCache();
         good = 0;
         for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
             good += tile.size() == TileSize;
     });
     f.ok = good == Files;
-    f.pageAgain = bestOf([&] {
+    f.pageAgain = bestOf(Rounds, [&] {
         good = 0;
         for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
             good += tile.size() == TileSize;
@@ -101,7 +84,7 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
 
     // The viewer asks for the next page while the current one is shown; the turn comes later.
     qint64 prefetch = std::numeric_limits<qint64>::max();
-    f.afterPrefetch = bestOf([&] {
+    f.afterPrefetch = bestOf(Rounds, [&] {
         Pictures::clearTileCache();
         QElapsedTimer background;
         background.start();
@@ -118,7 +101,7 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
     });
     f.prefetch = prefetch;
     f.ok = f.ok && good == Files;
-    f.duringPrefetch = bestOf([&] {
+    f.duringPrefetch = bestOf(Rounds, [&] {
         Pictures::clearTileCache();
         Pictures::prefetchStretched(paths, TileSize);
         QElapsedTimer turn;
@@ -134,13 +117,13 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
     f.ok = f.ok && good == Files;
 
     Pictures::clearTileCache();
-    f.oneCore = bestOf([&] {
+    f.oneCore = bestOf(Rounds, [&] {
         good = 0;
         for (const QString &path : paths)
             good += Pictures::decodeStretched(path, TileSize).size() == TileSize;
     });
     f.ok = f.ok && good == Files;
-    f.full = bestOf([&] {
+    f.full = bestOf(Rounds, [&] {
         good = 0;
         for (const QString &path : paths) {
             QImageReader reader(path);
@@ -158,7 +141,7 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
         for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
             good += tile.size() == TileSize;
     };
-    f.pageStoring = bestOf([&] {
+    f.pageStoring = bestOf(Rounds, [&] {
         QDir(store).removeRecursively();
         Pictures::clearTileCache();
         QElapsedTimer timer;
@@ -171,7 +154,7 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
         return elapsed;
     });
     f.ok = f.ok && good == Files;
-    f.fill = bestOf([&] {
+    f.fill = bestOf(Rounds, [&] {
         QDir(store).removeRecursively();
         QElapsedTimer timer;
         timer.start();
@@ -186,7 +169,7 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
         stored += it.fileInfo().size();
     }
     f.kibPerStoredTile = stored / Files / 1024;
-    f.pageFromStore = bestOf([&] {
+    f.pageFromStore = bestOf(Rounds, [&] {
         Pictures::clearTileCache();
         QElapsedTimer timer;
         timer.start();

@@ -1,6 +1,7 @@
 // Memory over a long run of the site view: a browser view on a local page is created, loads
 // it and is destroyed 30 times, as the site button and the close button do. The process's
 // resident size after the 1st, 10th and 30th cycle is printed as a ratio to the first.
+#include "benchtiming.h"
 #include "browserview.h"
 
 #include <QApplication>
@@ -16,22 +17,6 @@
 #include <memory>
 
 namespace {
-
-// VmRSS of this process in kB; 0 where it cannot be read.
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    QTextStream in(&status);
-    for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-        if (line.startsWith(QLatin1String("VmRSS:")))
-            return line.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty)
-                .section(QLatin1Char(' '), 0, 0)
-                .toLongLong();
-    }
-    return 0;
-}
 
 // Processes whose parent is this one: the engine's helpers (renderer, GPU, utility).
 int childProcesses()
@@ -105,7 +90,7 @@ int main(int argc, char **argv)
         settle(100);
         view.reset();
         settle(200);
-        const qint64 rss = residentKb();
+        const qint64 rss = BenchTiming::residentKb();
         if (cycle == 1)
             first = rss;
         if (cycle == 1 || cycle == 10 || cycle == 30 || cycle % 50 == 0 || cycle == Cycles) {

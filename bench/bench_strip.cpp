@@ -5,6 +5,7 @@
 // while the picture is on its way.
 #include "Unit1.h"
 #include "benchphotos.h"
+#include "benchtiming.h"
 #include "dialogs.h"
 #include "photolist.h"
 #include "platform.h"
@@ -83,7 +84,9 @@ int main(int argc, char *argv[])
         << Qt::endl;
     out << "  the advance call: up to " << call << " ms; the longest pause of the event loop "
         << "while the picture came: " << pause << " ms, "
-        << QString::number(double(inPlace) / std::max<qint64>(1, std::max(call, pause)), 'f', 1)
+        << QString::number(BenchTiming::ratio(double(inPlace),
+                                              double(std::max<qint64>(1, std::max(call, pause)))),
+                           'f', 1)
         << "x shorter" << Qt::endl;
     destroyWindows();
     Dialogs::setInstance(nullptr);

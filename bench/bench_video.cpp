@@ -10,6 +10,7 @@
 //     xvfb-run -a -s "-screen 0 1920x1080x24 -ac" build/bench/bench_video [cycles]
 // Without cvlc the two ratios are skipped.
 #include "Unit6.h"
+#include "benchtiming.h"
 #include "dialogs.h"
 #include "platform.h"
 #include "runtimesettings.h"
@@ -29,6 +30,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace BenchTiming;
+
 namespace {
 
 constexpr int WarmUpMs = 1500;
@@ -43,39 +46,6 @@ bool makeClip(const QString &path, const QString &size, int rate, int seconds)
           QStringLiteral("testsrc2=duration=%1:size=%2:rate=%3").arg(seconds).arg(size).arg(rate),
           "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", path });
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
-}
-
-// utime + stime of a process in clock ticks.
-qint64 cpuTicks(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-}
-
-QByteArray statusField(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed();
-    }
-    return {};
-}
-
-qint64 rssKb()
-{
-    return statusField("VmRSS:").split(' ').value(0).toLongLong();
-}
-
-int threads()
-{
-    return statusField("Threads:").toInt();
 }
 
 QStringList threadNames()
@@ -103,17 +73,17 @@ void spin(int ms)
 double measure(const QList<qint64> &pids)
 {
     spin(WarmUpMs);
-    qint64 before = 0;
+    double before = 0;
     for (qint64 pid : pids)
-        before += cpuTicks(pid);
+        before += processCpuSeconds(pid);
     QElapsedTimer t;
     t.start();
     spin(MeasureMs);
-    qint64 after = 0;
+    double after = 0;
     for (qint64 pid : pids)
-        after += cpuTicks(pid);
+        after += processCpuSeconds(pid);
     const double seconds = t.elapsed() / 1000.0;
-    return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    return 100.0 * (after - before) / seconds;
 }
 
 double cvlcPercent(const QString &cvlc, const QStringList &files, const QList<QRect> &bounds)
@@ -194,7 +164,7 @@ int main(int argc, char *argv[])
     RecordingDialogs dialogs;
     Dialogs::setInstance(&dialogs);
     runtimeSettings().VideoFolder = dir.filePath("video/");
-    const int threadsAtStart = threads();
+    const int threadsAtStart = threadCount();
     const QStringList namesAtStart = threadNames();
 
     auto form = std::make_unique<TForm6>();
@@ -204,7 +174,7 @@ int main(int argc, char *argv[])
     out << QStringLiteral("libVLC instance made in %1 ms; threads %2 before it, %3 with it")
                .arg(made.elapsed())
                .arg(threadsAtStart)
-               .arg(threads())
+               .arg(threadCount())
         << Qt::endl;
     const QString cvlc = QStandardPaths::findExecutable("cvlc");
 
@@ -278,9 +248,9 @@ int main(int argc, char *argv[])
         closeMs += phase.elapsed();
         QCoreApplication::processEvents();
         if (i == 0)
-            firstRss = rssKb();
+            firstRss = residentKb();
         if ((i + 1) % qMax(1, cycles / 8) == 0)
-            curve << QStringLiteral("%1: %2").arg(i + 1).arg(rssKb() / 1024);
+            curve << QStringLiteral("%1: %2").arg(i + 1).arg(residentKb() / 1024);
     }
     out << "RSS in MiB after openings " << curve.join(QStringLiteral(", ")) << Qt::endl;
     out << QStringLiteral("per opening: show %1 ms, first pictures %2 ms, closing %3 ms")
@@ -291,9 +261,9 @@ int main(int argc, char *argv[])
     // libVLC's last threads end a moment after the players are gone.
     QElapsedTimer settle;
     settle.start();
-    while (threads() > threadsAtStart && settle.elapsed() < 3000)
+    while (threadCount() > threadsAtStart && settle.elapsed() < 3000)
         spin(50);
-    const qint64 lastRss = rssKb();
+    const qint64 lastRss = residentKb();
     out << QStringLiteral("%1 openings in %2 s: RSS after the first %3 KiB, after the last %4 KiB,"
                           " ratio %5 (goal <= 1.05); threads before the first opening %6, after"
                           " the last closing %7")
@@ -303,7 +273,7 @@ int main(int argc, char *argv[])
                .arg(lastRss)
                .arg(double(lastRss) / double(firstRss), 0, 'f', 3)
                .arg(threadsAtStart)
-               .arg(threads())
+               .arg(threadCount())
         << Qt::endl;
     QStringList added = threadNames();
     for (const QString &name : namesAtStart)

@@ -97,11 +97,11 @@ QImage decodeTile(const QString &path, const QSize &size, const QString &store, 
 {
     const QString entry = entryPath(store, QFileInfo(path), size);
     if (!entry.isEmpty()) {
-        const QImage stored = readEntry(entry, size);
+        QImage stored = readEntry(entry, size);
         if (!stored.isNull())
             return stored;
     }
-    const QImage tile = decodeStretched(path, size);
+    QImage tile = decodeStretched(path, size);
     if (!tile.isNull() && !entry.isEmpty()) {
         if (unstored)
             *unstored = entry;

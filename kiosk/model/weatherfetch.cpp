@@ -38,7 +38,7 @@ QString feedBase()
 {
     if (!baseOverride().isEmpty())
         return baseOverride();
-    const QString fromEnvironment = qEnvironmentVariable("TABLO_WEATHER_FEED_BASE");
+    QString fromEnvironment = qEnvironmentVariable("TABLO_WEATHER_FEED_BASE");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QString::fromUtf8(InstallationSettings::WeatherFeedBase);
