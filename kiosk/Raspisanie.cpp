@@ -160,6 +160,13 @@ void TMyRaspisanie::FlowPanel::placeChildren()
             rowHeight = 0;
         }
         widget->move(x, y - m_offset);
+        // A row moved partly out of view is cut at the contents' edge, not drawn over the
+        // panel's border.
+        const QRect shown = area.translated(-widget->pos()).intersected(widget->rect());
+        if (shown == widget->rect())
+            widget->clearMask();
+        else
+            widget->setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shown));
         x += widget->width() + m_spacing;
         rowHeight = qMax(rowHeight, widget->height());
     }

@@ -259,7 +259,7 @@ void AccessTest::exitDialogFramedInEveryTheme()
             QVERIFY(Themes::apply(name));
             QCoreApplication::processEvents();
             // Over the main screen, whose background is the theme's window colour.
-            const QString fault = frameFault(PasswordDlg, Themes::windowColor(name));
+            const QString fault = TestSupport::frameFault(PasswordDlg, Themes::windowColor(name));
             if (!fault.isEmpty())
                 faults.append(name + ": " + fault);
         }

@@ -189,12 +189,14 @@ void WeatherPanelTest::textFitsItsSlot()
                          && text.height() <= label->contentsRect().height(),
                      qPrintable(where + " cuts its text"));
             QVERIFY2(room.contains(label->geometry()), qPrintable(where + " leaves the slot"));
-            // The left column stops short of the picture.
-            const bool underPicture = label->objectName().startsWith("labelcloudiness")
-                || label->objectName().startsWith("labelprecipitation");
-            if (!underPicture)
-                QVERIFY2(label->geometry().right() < image.left(),
-                         qPrintable(where + " runs under the picture"));
+            // Nothing lies over anything else: not the picture, not another caption.
+            QVERIFY2(!label->geometry().intersects(image),
+                     qPrintable(where + " runs under the picture"));
+            for (const QLabel *other : labels) {
+                if (other != label && !other->text().isEmpty())
+                    QVERIFY2(!label->geometry().intersects(other->geometry()),
+                             qPrintable(where + " lies over " + other->objectName()));
+            }
         }
     }
 }

@@ -77,7 +77,8 @@ void fitLabel(QLabel *label, const QFont &base)
     label->setFont(fitted(label->text(), base, area, wrap));
 }
 
-QList<QFont> fittedColumn(const QStringList &lines, const QList<QFont> &fonts, const QSize &area)
+QList<QFont> fittedColumn(const QStringList &lines, const QList<QFont> &fonts, const QSize &area,
+                          const QRect &taken)
 {
     auto fitsAt = [&](qreal factor, QList<QFont> *result) {
         QList<QFont> scaled;
@@ -89,6 +90,8 @@ QList<QFont> fittedColumn(const QStringList &lines, const QList<QFont> &fonts, c
                     withPixelSize(font, qMax(MinimumPixelSize, qFloor(pixelSizeOf(font) * factor)));
             const QSize size = textSize(lines.at(i), font, area.width(), Wrap::No);
             if (size.width() > area.width())
+                return false;
+            if (taken.isValid() && QRect(QPoint(0, height), size).intersects(taken))
                 return false;
             height += size.height();
             scaled.append(font);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -32,7 +33,9 @@ void fitLabel(QLabel *label, const QFont &base);
 
 // Lines stacked one under the other in area, each on one line: the fonts, all shrunk by the
 // same factor (so the lines keep their proportions), at which every line is as wide as area
-// at most and the stack is as tall as area at most. fonts as given when they fit.
-QList<QFont> fittedColumn(const QStringList &lines, const QList<QFont> &fonts, const QSize &area);
+// at most, the stack is as tall as area at most, and no line reaches into taken (a corner of
+// the area that something else holds, in the area's coordinates). fonts as given when they fit.
+QList<QFont> fittedColumn(const QStringList &lines, const QList<QFont> &fonts, const QSize &area,
+                          const QRect &taken = QRect());
 
 } // namespace TextFit

@@ -54,43 +54,8 @@ bool WeatherPanel::setForecasts(const QList<Weather::Forecast> &forecasts, const
         slot->setGeometry(5, top, width() - 10, height() / 4 - 8);
         previous = slot;
 
-        // The left column stops short of the picture and of the slot's bottom edge; on a low
-        // screen its lines shrink together, so that humidity and pressure still show.
         const QRect inner = slot->contentsRect().adjusted(0, 0, -4, -2);
         const int pictureLeft = slot->width() - 92 - 10;
-        const struct
-        {
-            const char *name;
-            int points;
-            QString text;
-        } column[] = {
-            { "Labeldate", 20, Weather::dateText(f) },
-            { "Labeltod", 11, Weather::todText(f, today) },
-            { "Labeltemperature", 25, Weather::temperatureText(f) },
-            { "Labelheat", 11, Weather::heatText(f) },
-            { "Labelwind", 11, Weather::windText(f) },
-            { "labelrelwet", 11, Weather::relwetText(f) },
-            { "labelpressure", 11, Weather::pressureText(f) },
-        };
-        QStringList texts;
-        QList<QFont> fonts;
-        for (const auto &line : column) {
-            texts.append(line.text);
-            fonts.append(QFont(family, line.points));
-        }
-        fonts = TextFit::fittedColumn(texts, fonts,
-                                      QSize(pictureLeft - 10 - 4, inner.bottom() + 1 - 5));
-        QLabel *last = nullptr;
-        for (int k = 0; k < int(std::size(column)); ++k) {
-            QLabel *label =
-                caption(slot, QLatin1String(column[k].name) + n, fonts.at(k), texts.at(k));
-            if (last)
-                below(label, last);
-            else
-                label->move(10, 5);
-            last = label;
-        }
-
         // The right column: the picture, smaller where the slot is low, and its two words
         // under it, kept inside the slot's edge.
         const QString words[] = { Weather::cloudinessText(f), Weather::precipitationText(f) };
@@ -124,6 +89,44 @@ bool WeatherPanel::setForecasts(const QList<Weather::Forecast> &forecasts, const
             word->move(left, wordTop);
             wordTop += word->height();
         }
+        const int rightBottom = wordTop;
+
+        // The left column keeps clear of the right one and of the slot's bottom edge; on a low
+        // screen its lines shrink together, so that humidity and pressure still show.
+        const struct
+        {
+            const char *name;
+            int points;
+            QString text;
+        } column[] = {
+            { "Labeldate", 20, Weather::dateText(f) },
+            { "Labeltod", 11, Weather::todText(f, today) },
+            { "Labeltemperature", 25, Weather::temperatureText(f) },
+            { "Labelheat", 11, Weather::heatText(f) },
+            { "Labelwind", 11, Weather::windText(f) },
+            { "labelrelwet", 11, Weather::relwetText(f) },
+            { "labelpressure", 11, Weather::pressureText(f) },
+        };
+        QStringList texts;
+        QList<QFont> fonts;
+        for (const auto &line : column) {
+            texts.append(line.text);
+            fonts.append(QFont(family, line.points));
+        }
+        const QRect taken(pictureLeft - 6 - 4 - 10, 0, inner.width(), rightBottom - 5);
+        fonts = TextFit::fittedColumn(texts, fonts,
+                                      QSize(inner.right() + 1 - 10, inner.bottom() + 1 - 5), taken);
+        QLabel *last = nullptr;
+        for (int k = 0; k < int(std::size(column)); ++k) {
+            QLabel *label =
+                caption(slot, QLatin1String(column[k].name) + n, fonts.at(k), texts.at(k));
+            if (last)
+                below(label, last);
+            else
+                label->move(10, 5);
+            last = label;
+        }
+
         slot->show();
     }
 
