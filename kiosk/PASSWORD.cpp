@@ -1,5 +1,6 @@
 #include "PASSWORD.h"
 
+#include "dialogframe.h"
 #include "dialogs.h"
 #include "passwordcheck.h"
 #include "runtimesettings.h"
@@ -19,14 +20,16 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : PasswordPrompt(parent)
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Пароль"));
-    setFixedSize(233, 93);
+    // Its own frame and title line: without a window manager nothing else draws them.
+    QWidget *client = DialogFrame::install(this);
+    client->setFixedSize(233, 93);
 
-    Label1 = new QLabel(QStringLiteral("Введите пароль для закрытия программы"), this);
+    Label1 = new QLabel(QStringLiteral("Введите пароль для закрытия программы"), client);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 9);
     Label1->adjustSize();
 
-    Password = new QLineEdit(this);
+    Password = new QLineEdit(client);
     Password->setObjectName(QStringLiteral("Password"));
     Password->setGeometry(8, 27, 217, 21);
     Password->setEchoMode(QLineEdit::Password);
@@ -34,12 +37,12 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : PasswordPrompt(parent)
     Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     setEntry(Password);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(QStringLiteral("OK"), client);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(70, 59, 75, 25);
     OKBtn->setDefault(true);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), client);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(150, 59, 75, 25);
     CancelBtn->setAutoDefault(false);

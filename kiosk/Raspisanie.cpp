@@ -8,13 +8,21 @@
 #include "runtimesettings.h"
 #include "schedule.h"
 #include "startupsettings.h"
+#include "textfit.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
+#include <QScroller>
 #include <QShowEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -39,58 +47,42 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
-// A touch button whose caption wraps onto a second line instead of being cut off (long
-// section names, "Главное меню" in large fonts); the previous and next buttons carry an
-// arrow, since with two groups both show the same name.
-class CaptionButton : public QPushButton
+// The mark at a scrolling panel's edge that more lies beyond it: a pill with a double chevron
+// in the theme's highlight colours, over the buttons but never in a finger's way.
+class ScrollMark : public QWidget
 {
 public:
-    enum class Arrow { None, Back, Forward };
-
-    CaptionButton(const QString &text, QWidget *parent, Arrow arrow = Arrow::None)
-        : QPushButton(text, parent), m_arrow(arrow)
+    enum class Direction { Up, Down };
+    ScrollMark(QWidget *parent, Direction direction) : QWidget(parent), m_direction(direction)
     {
-        setFocusPolicy(Qt::NoFocus);
-        setAutoDefault(false);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(96, 30);
+        hide();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        QRect area = style()
-                         ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
-                         .adjusted(6, 2, -6, -2);
-        const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
-        const QPalette::ColorRole role = pressed ? QPalette::HighlightedText : QPalette::ButtonText;
-        if (m_arrow != Arrow::None) {
-            const int size = qMin(area.height() / 3, 28);
-            const int y = area.center().y();
-            const int x = m_arrow == Arrow::Back ? area.left() + 8 : area.right() - 8 - size;
-            QPolygon triangle;
-            if (m_arrow == Arrow::Back)
-                triangle << QPoint(x, y) << QPoint(x + size, y - size)
-                         << QPoint(x + size, y + size);
-            else
-                triangle << QPoint(x + size, y) << QPoint(x, y - size) << QPoint(x, y + size);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(
-                option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, role));
-            painter.drawPolygon(triangle);
-            area.adjust(size + 16, 0, -(size + 16), 0);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+        p.setBrush(palette().color(QPalette::Highlight));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0, height() / 2.0);
+        p.setPen(QPen(palette().color(QPalette::HighlightedText), 3, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const qreal cx = width() / 2.0;
+        const qreal dir = m_direction == Direction::Down ? 1 : -1;
+        for (const qreal cy : { height() / 2.0 - dir * 5, height() / 2.0 + dir * 3 }) {
+            QPolygonF chevron;
+            chevron << QPointF(cx - 12, cy - dir * 4) << QPointF(cx, cy + dir * 4)
+                    << QPointF(cx + 12, cy - dir * 4);
+            p.drawPolyline(chevron);
         }
-        style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, option.palette,
-                              isEnabled(), caption, role);
     }
 
 private:
-    Arrow m_arrow;
+    Direction m_direction;
 };
 
 QLabel *panel(const char *name, QWidget *parent)
@@ -112,9 +104,48 @@ TMyRaspisanie::FlowPanel::FlowPanel(QWidget *parent, Bevel bevel, int border, in
     // The frame's own width lives in the same margins.
     const int margin = frameWidth() + border;
     setContentsMargins(margin, margin, margin, margin);
+    m_moreBelow = new ScrollMark(this, ScrollMark::Direction::Down);
+    m_moreBelow->setObjectName(QStringLiteral("MoreBelow"));
+    m_moreAbove = new ScrollMark(this, ScrollMark::Direction::Up);
+    m_moreAbove->setObjectName(QStringLiteral("MoreAbove"));
 }
 
 void TMyRaspisanie::FlowPanel::relayout()
+{
+    placeChildren();
+    const bool scrolls = maximumScroll() > 0;
+    // Only a panel with more than it shows takes the finger's drags; a plain panel's buttons
+    // get their touches straight away.
+    if (scrolls && !QScroller::hasScroller(this)) {
+        QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
+        QScrollerProperties properties = QScroller::scroller(this)->scrollerProperties();
+        properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                                   QScrollerProperties::OvershootAlwaysOff);
+        properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                                   QScrollerProperties::OvershootAlwaysOff);
+        QScroller::scroller(this)->setScrollerProperties(properties);
+    } else if (!scrolls && QScroller::hasScroller(this)) {
+        QScroller::ungrabGesture(this);
+    }
+    setScrollOffset(m_offset);
+}
+
+int TMyRaspisanie::FlowPanel::maximumScroll() const
+{
+    return qMax(0, m_contentHeight - contentsRect().height());
+}
+
+void TMyRaspisanie::FlowPanel::setScrollOffset(int offset)
+{
+    offset = qBound(0, offset, maximumScroll());
+    if (offset != m_offset) {
+        m_offset = offset;
+        placeChildren();
+    }
+    placeMarks();
+}
+
+void TMyRaspisanie::FlowPanel::placeChildren()
 {
     const QRect area = contentsRect();
     int x = area.left();
@@ -122,17 +153,128 @@ void TMyRaspisanie::FlowPanel::relayout()
     int rowHeight = 0;
     for (QObject *child : children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow())
+        if (!widget || widget->isWindow() || widget == m_moreBelow || widget == m_moreAbove)
             continue;
         if (x > area.left() && x + widget->width() > area.left() + area.width()) {
             x = area.left();
             y += rowHeight + m_spacing;
             rowHeight = 0;
         }
-        widget->move(x, y);
+        widget->move(x, y - m_offset);
+        // A row moved partly out of view is cut at the contents' edge, not drawn over the
+        // panel's border.
+        const QRect shown = area.translated(-widget->pos()).intersected(widget->rect());
+        if (shown == widget->rect())
+            widget->clearMask();
+        else
+            widget->setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shown));
         x += widget->width() + m_spacing;
         rowHeight = qMax(rowHeight, widget->height());
     }
+    m_contentHeight = y + rowHeight - area.top();
+}
+
+void TMyRaspisanie::FlowPanel::placeMarks()
+{
+    const QRect area = contentsRect();
+    const int x = area.center().x() - m_moreBelow->width() / 2;
+    m_moreBelow->move(x, area.bottom() - m_moreBelow->height() - 4);
+    m_moreAbove->move(x, area.top() + 4);
+    m_moreBelow->setVisible(m_offset < maximumScroll());
+    m_moreAbove->setVisible(m_offset > 0);
+    m_moreBelow->raise();
+    m_moreAbove->raise();
+}
+
+bool TMyRaspisanie::FlowPanel::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ScrollPrepare: {
+        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+        if (maximumScroll() <= 0) {
+            prepare->ignore();
+            return true;
+        }
+        prepare->setViewportSize(contentsRect().size());
+        prepare->setContentPosRange(QRectF(0, 0, 0, maximumScroll()));
+        prepare->setContentPos(QPointF(0, m_offset));
+        prepare->accept();
+        return true;
+    }
+    case QEvent::Scroll:
+        setScrollOffset(qRound(static_cast<QScrollEvent *>(event)->contentPos().y()));
+        return true;
+    default:
+        return QFrame::event(event);
+    }
+}
+
+void TMyRaspisanie::FlowPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    relayout();
+}
+
+TMyRaspisanie::CaptionButton::CaptionButton(const QString &text, QWidget *parent, Arrow arrow)
+    : QPushButton(text, parent), m_arrow(arrow)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+}
+
+int TMyRaspisanie::CaptionButton::arrowSize() const
+{
+    return m_arrow == Arrow::None ? 0 : qMin(height() / 3, 28);
+}
+
+QRect TMyRaspisanie::CaptionButton::captionRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QRect area = style()
+                     ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
+                     .adjusted(6, 2, -6, -2);
+    if (m_arrow != Arrow::None)
+        area.adjust(arrowSize() + 16, 0, -(arrowSize() + 16), 0);
+    return area;
+}
+
+QFont TMyRaspisanie::CaptionButton::captionFont() const
+{
+    return TextFit::fitted(text(), font(), captionRect().size(), TextFit::Wrap::Yes);
+}
+
+void TMyRaspisanie::CaptionButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
+                               .adjusted(6, 2, -6, -2);
+    const bool pressed = option.state & (QStyle::State_Sunken | QStyle::State_On);
+    const QPalette::ColorRole role = pressed ? QPalette::HighlightedText : QPalette::ButtonText;
+    if (m_arrow != Arrow::None) {
+        const int size = arrowSize();
+        const int y = contents.center().y();
+        const int x = m_arrow == Arrow::Back ? contents.left() + 8 : contents.right() - 8 - size;
+        QPolygon triangle;
+        if (m_arrow == Arrow::Back)
+            triangle << QPoint(x, y) << QPoint(x + size, y - size) << QPoint(x + size, y + size);
+        else
+            triangle << QPoint(x + size, y) << QPoint(x, y - size) << QPoint(x, y + size);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(
+            option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, role));
+        painter.drawPolygon(triangle);
+    }
+    painter.setFont(captionFont());
+    style()->drawItemText(&painter, captionRect(), Qt::AlignCenter | Qt::TextWordWrap,
+                          option.palette, isEnabled(), caption, role);
 }
 
 TMyRaspisanie::TMyRaspisanie(QWidget *parent)
@@ -206,13 +348,27 @@ void TMyRaspisanie::FormCreate()
 {
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     setGeometry(screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
+    Button26->hide();
+    SpeedButton2->hide();
+    applyLayout();
+    Timer1->start();
+    Timer2->start();
+}
 
+void TMyRaspisanie::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Another screen, or the same one at another resolution.
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        applyLayout();
+}
+
+void TMyRaspisanie::applyLayout()
+{
     const ScheduleLayout l = ScheduleLayout::compute(width(), height());
     Panel1->setGeometry(l.Panel1);
     Panel2->setGeometry(l.Panel2);
     Label1->setGeometry(l.Label1);
-    Button26->hide();
-    SpeedButton2->hide();
     SpeedButton1->setGeometry(l.SpeedButton1);
     FlowPanel2->setGeometry(l.FlowPanel2);
     Button26->setGeometry(l.SpeedButton1);
@@ -221,10 +377,30 @@ void TMyRaspisanie::FormCreate()
     Panel4->setGeometry(l.Panel4);
     Button27->setGeometry(l.Button27);
     Button28->setGeometry(l.Button28);
-
+    // The group's name lies between the previous and next buttons, never behind them.
+    const int side = l.Button27.x() + l.Button27.width() + 4;
+    Panel4->setContentsMargins(side, 0, side, 0);
     applyFonts();
-    Timer1->start();
-    Timer2->start();
+
+    if (!m_built)
+        return;
+    for (QPushButton *button : std::as_const(m_sectionButtons))
+        button->setFixedSize(l.SectionButton);
+    for (FlowPanel *groups : std::as_const(m_groupPanels)) {
+        groups->setGeometry(l.FlowPanel1);
+        for (QPushButton *button : groups->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+            button->setFixedSize(l.SectionButton);
+        groups->relayout();
+    }
+    FlowPanel1->relayout();
+    QStringList lines;
+    for (QFrame *pair : std::as_const(m_pairPanels))
+        lines.append(pair->findChild<QLabel *>()->text());
+    qDeleteAll(m_pairPanels);
+    m_pairPanels.clear();
+    buildBellList(lines);
+    if (Chromium1)
+        Chromium1->setGeometry(l.Chromium1);
 }
 
 void TMyRaspisanie::setBellsShown(bool shown)
@@ -253,6 +429,16 @@ void TMyRaspisanie::applyFonts()
                                                          SpeedButton2, Label1 })
         w->setFont(font);
     Panel4->setFont(buttonFont(8));
+    fitPanels();
+}
+
+void TMyRaspisanie::fitPanels()
+{
+    // Large fonts and small screens: every caption still shows whole.
+    TextFit::fitLabel(Panel1, pixelFont(QStringLiteral("Times New Roman"), 60));
+    TextFit::fitLabel(Panel2, pixelFont(QStringLiteral("Times New Roman"), 75));
+    TextFit::fitLabel(Label1, buttonFont());
+    TextFit::fitLabel(Panel4, buttonFont(8));
 }
 
 void TMyRaspisanie::setVisible(bool visible)
@@ -342,25 +528,67 @@ void TMyRaspisanie::FormShow()
     ListBox3 = Schedule::breakTexts(pairs);
 
     // The bell list, one line per pair.
-    QFont pairFont(s.ButtonFontName);
-    pairFont.setPointSize(14);
-    for (int i = 0; i < qMin(int(pairs.size()), Schedule::MaxPairs); ++i) {
-        auto *pairPanel = new QFrame(FlowPanel2);
-        pairPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        pairPanel->setFixedSize(l.PairPanel);
-        auto *text =
-            new QLabel(ComposeBellLine(i + 1, ListBox1[i], ListBox2[i], ListBox3[i]), pairPanel);
-        text->setFont(pairFont);
-        text->move(3, 3);
-        text->adjustSize();
-        pairPanel->show();
-        m_pairPanels.append(pairPanel);
-    }
-    FlowPanel2->relayout();
+    QStringList lines;
+    for (int i = 0; i < qMin(int(pairs.size()), Schedule::MaxPairs); ++i)
+        lines.append(ComposeBellLine(i + 1, ListBox1[i], ListBox2[i], ListBox3[i]));
+    buildBellList(lines);
 
     // Fresh texts at once rather than a second late.
     Timer1Timer();
     Timer2Timer();
+}
+
+void TMyRaspisanie::buildBellList(const QStringList &lines)
+{
+    const RuntimeSettings &s = runtimeSettings();
+    const ScheduleLayout l = ScheduleLayout::compute(width(), height());
+    QFont pairFont(s.ButtonFontName);
+    pairFont.setPointSize(14);
+    const QSize area = FlowPanel2->contentsRect().size();
+    const int count = int(lines.size());
+    QString longest;
+    for (const QString &line : lines) {
+        if (QFontMetrics(pairFont).horizontalAdvance(line)
+            > QFontMetrics(pairFont).horizontalAdvance(longest))
+            longest = line;
+    }
+
+    // Two a row, as designed, while every row fits whole; for a longer list the column count
+    // that gives the largest type, rows shrinking rather than being cut.
+    QSize panelSize = l.PairPanel;
+    if (count > 0 && (count + 1) / 2 * l.PairPanel.height() > area.height()) {
+        int bestPixels = -1;
+        for (int columns = 2; columns <= 4; ++columns) {
+            const int rows = (count + columns - 1) / columns;
+            const QSize size(area.width() / columns - 3,
+                             qMin(l.PairPanel.height(), area.height() / rows));
+            const int pixels =
+                QFontInfo(TextFit::fitted(longest, pairFont, size - QSize(6, 4), TextFit::Wrap::No))
+                    .pixelSize();
+            if (pixels > bestPixels) {
+                bestPixels = pixels;
+                panelSize = size;
+            }
+        }
+    }
+    const bool designed = panelSize == l.PairPanel;
+    for (const QString &line : lines) {
+        auto *pairPanel = new QFrame(FlowPanel2);
+        pairPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        pairPanel->setFixedSize(panelSize);
+        auto *text = new QLabel(line, pairPanel);
+        if (designed) {
+            text->move(3, 3);
+            text->resize(panelSize.width() - 6, panelSize.height() - 6);
+        } else {
+            text->setGeometry(3, 2, panelSize.width() - 6, panelSize.height() - 4);
+        }
+        text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        TextFit::fitLabel(text, pairFont);
+        pairPanel->show();
+        m_pairPanels.append(pairPanel);
+    }
+    FlowPanel2->relayout();
 }
 
 void TMyRaspisanie::FormClose()
@@ -479,6 +707,7 @@ void TMyRaspisanie::showGroup(int group)
         return g >= 1 && g <= GroupNameList.size() ? GroupNameList[g - 1] : QString();
     };
     Panel4->setText(name(group));
+    TextFit::fitLabel(Panel4, buttonFont(8));
     // Without a cycle of groups there is nothing to step to.
     const bool cycle = GroupCount > 0;
     Button27->setVisible(cycle);
@@ -521,12 +750,17 @@ void TMyRaspisanie::Timer1Timer()
     const QDateTime now = Clock::now();
     Panel1->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
     Panel2->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    TextFit::fitLabel(Panel1, pixelFont(QStringLiteral("Times New Roman"), 60));
+    TextFit::fitLabel(Panel2, pixelFont(QStringLiteral("Times New Roman"), 75));
 }
 
 void TMyRaspisanie::Timer2Timer()
 {
-    if (const std::optional<QString> text = ComposeCountdownText(Clock::now(), ListBox1, ListBox2))
+    if (const std::optional<QString> text =
+            ComposeCountdownText(Clock::now(), ListBox1, ListBox2)) {
         Label1->setText(*text);
+        TextFit::fitLabel(Label1, buttonFont());
+    }
 }
 
 void TMyRaspisanie::Timer3Timer()

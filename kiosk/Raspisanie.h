@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include <memory>
@@ -11,7 +12,6 @@
 class DocumentView;
 class IniSnapshot;
 class QLabel;
-class QPushButton;
 class QTimer;
 
 // Schedule viewer: date, clock, bell list and lesson countdown; section buttons, each
@@ -23,7 +23,8 @@ class TMyRaspisanie : public QDialog
     Q_OBJECT
 public:
     // A panel that places its children left to right, top to bottom, in the order they were
-    // created; what does not fit lies beyond its edge and is not seen.
+    // created. What does not fit lies below its edge: a finger moves it into view (kinetic
+    // scrolling), and a mark at the edge shows that there is more.
     class FlowPanel : public QFrame
     {
     public:
@@ -33,8 +34,49 @@ public:
 
         void relayout();
 
+        // How far the children are moved up; 0 .. maximumScroll().
+        int scrollOffset() const { return m_offset; }
+        int maximumScroll() const;
+        void setScrollOffset(int offset);
+        // The marks that more lies below or above; shown only while it does.
+        QWidget *moreBelow() const { return m_moreBelow; }
+        QWidget *moreAbove() const { return m_moreAbove; }
+
+    protected:
+        bool event(QEvent *event) override;
+        void resizeEvent(QResizeEvent *event) override;
+
     private:
+        void placeChildren();
+        void placeMarks();
+
         int m_spacing = 0;
+        int m_offset = 0;
+        int m_contentHeight = 0;
+        QWidget *m_moreBelow = nullptr;
+        QWidget *m_moreAbove = nullptr;
+    };
+
+    // A touch button whose caption wraps onto more lines, or takes a smaller font, rather than
+    // being cut off (long section names, "Главное меню" in large fonts); the previous and next
+    // buttons carry an arrow, since with two groups both show the same name.
+    class CaptionButton : public QPushButton
+    {
+    public:
+        enum class Arrow { None, Back, Forward };
+        CaptionButton(const QString &text, QWidget *parent, Arrow arrow = Arrow::None);
+
+        // The font the caption is drawn in: the button's own where the caption fits.
+        QFont captionFont() const;
+        // Where the caption is drawn.
+        QRect captionRect() const;
+
+    protected:
+        void paintEvent(QPaintEvent *event) override;
+
+    private:
+        int arrowSize() const;
+        Arrow m_arrow;
     };
 
     explicit TMyRaspisanie(QWidget *parent = nullptr);
@@ -101,6 +143,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
@@ -109,6 +152,9 @@ private:
     void applyFonts();
     void showGroup(int group);
     QFont buttonFont(int extraPoints = 0) const;
+    void fitPanels();
+    void applyLayout();
+    void buildBellList(const QStringList &lines);
 
     std::shared_ptr<const IniSnapshot> m_scheduleFile;
     std::shared_ptr<const IniSnapshot> m_mainFile;

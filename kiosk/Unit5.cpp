@@ -58,14 +58,15 @@ QFont pixelFont(int pixels, QFont::Weight weight, bool italic = false)
 
 enum class Glyph { Previous, Next, Close };
 
-// White button pictures on a transparent background.
-QIcon glyphIcon(Glyph glyph, const QSize &size)
+// Button pictures on a transparent background: white over dark themes, near-black over light
+// ones, with a thin edge of the other colour so that they stay readable over a pressed
+// button's highlight or a photo as well.
+QIcon glyphIcon(Glyph glyph, const QSize &size, const QColor &background)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const qreal w = size.width();
     const qreal h = size.height();
     QPainterPath path;
@@ -82,6 +83,11 @@ QIcon glyphIcon(Glyph glyph, const QSize &size)
             path.lineTo(x - dir * w * 0.12, h * 0.75);
         }
     }
+    const QColor colour = Themes::contrastingColor(background);
+    const QColor edge = Themes::contrastingColor(colour);
+    p.setPen(QPen(edge, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(QPen(colour, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
     p.end();
     return QIcon(pixmap);
@@ -163,9 +169,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
     SpeedButton1->resize(80, 68);
     SpeedButton2->resize(80, 68);
     SpeedButton3->resize(68, 68);
-    SpeedButton1->setIcon(glyphIcon(Glyph::Next, QSize(64, 56)));
-    SpeedButton2->setIcon(glyphIcon(Glyph::Previous, QSize(64, 56)));
-    SpeedButton3->setIcon(glyphIcon(Glyph::Close, QSize(56, 56)));
+    paintGlyphs();
     SpeedButton1->setIconSize(QSize(64, 56));
     SpeedButton2->setIconSize(QSize(64, 56));
     SpeedButton3->setIconSize(QSize(56, 56));
@@ -251,6 +255,22 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent)
 TForm5::~TForm5()
 {
     Pictures::cancelPrefetch();
+}
+
+void TForm5::paintGlyphs()
+{
+    const QColor background = palette().color(QPalette::Window);
+    SpeedButton1->setIcon(glyphIcon(Glyph::Next, QSize(64, 56), background));
+    SpeedButton2->setIcon(glyphIcon(Glyph::Previous, QSize(64, 56), background));
+    SpeedButton3->setIcon(glyphIcon(Glyph::Close, QSize(56, 56), background));
+}
+
+void TForm5::changeEvent(QEvent *event)
+{
+    // A theme applied while the program runs changes the background behind the buttons.
+    if (event->type() == QEvent::PaletteChange && SpeedButton1)
+        paintGlyphs();
+    QDialog::changeEvent(event);
 }
 
 void TForm5::FormCreate()

@@ -99,8 +99,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The button pictures in colours that stand out against the present theme.
+    void paintGlyphs();
     void FormCreate();
     void FormShow();
     void FormClose();

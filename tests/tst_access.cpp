@@ -2,7 +2,9 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "dialogframe.h"
 #include "dialogs.h"
+#include "framecheck.h"
 #include "idle.h"
 #include "kiosktestsupport.h"
 #include "passwordcheck.h"
@@ -10,6 +12,7 @@
 #include "runtimesettings.h"
 #include "settingsCal.h"
 #include "testsupport.h"
+#include "themes.h"
 #include "windows.h"
 #include "xdotoolsupport.h"
 
@@ -89,6 +92,7 @@ private slots:
 
     // Exit password dialog.
     void exitDialogLayout();
+    void exitDialogFramedInEveryTheme();
     void exitDialogEntries_data();
     void exitDialogEntries();
     void exitDialogOpensWithSixAsterisks();
@@ -219,7 +223,11 @@ void AccessTest::exitDialogLayout()
         QTest::keyClick(PasswordDlg->Password, Qt::Key_Escape);
     });
     QCOMPARE(PasswordDlg->windowTitle(), "Пароль");
-    QCOMPARE(PasswordDlg->size(), QSize(233, 93));
+    // The client area is the dialog's; its own frame and title line lie around it.
+    QCOMPARE(PasswordDlg->Label1->parentWidget()->size(), QSize(233, 93));
+    QCOMPARE(PasswordDlg->size(),
+             QSize(233 + 2 * DialogFrame::Border,
+                   93 + 2 * DialogFrame::Border + DialogFrame::titleRect(PasswordDlg).height()));
     QCOMPARE(PasswordDlg->minimumSize(), PasswordDlg->maximumSize());
     QCOMPARE(shownAt.center(), Form1->screen()->geometry().center());
 
@@ -239,6 +247,26 @@ void AccessTest::exitDialogLayout()
     QCOMPARE(PasswordDlg->CancelBtn->geometry(), QRect(150, 59, 75, 25));
     QVERIFY(!PasswordDlg->CancelBtn->isDefault());
     QCOMPARE(PasswordDlg->Password->nextInFocusChain(), PasswordDlg->OKBtn);
+}
+
+void AccessTest::exitDialogFramedInEveryTheme()
+{
+    start();
+    const QString before = Themes::current();
+    QStringList faults;
+    altF4([&] {
+        for (const QString &name : Themes::names()) {
+            QVERIFY(Themes::apply(name));
+            QCoreApplication::processEvents();
+            // Over the main screen, whose background is the theme's window colour.
+            const QString fault = TestSupport::frameFault(PasswordDlg, Themes::windowColor(name));
+            if (!fault.isEmpty())
+                faults.append(name + ": " + fault);
+        }
+        QTest::keyClick(PasswordDlg->Password, Qt::Key_Escape);
+    });
+    Themes::apply(before.isEmpty() ? QStringLiteral("TabletDark") : before);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void AccessTest::exitDialogEntries_data()

@@ -1,10 +1,15 @@
+#include "dialogframe.h"
+#include "dialogs.h"
+#include "framecheck.h"
 #include "scrollingtext.h"
 #include "themes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -124,6 +129,10 @@ private slots:
     void applyRestylesExistingButton();
     void buttonFontsSurviveThemeChanges();
     void focusedButtonHasNoFocusFrame();
+
+    // Message boxes
+    void messageBoxFramedInEveryTheme_data();
+    void messageBoxFramedInEveryTheme();
 
 private:
     std::unique_ptr<ScrollingText> m_line;
@@ -842,6 +851,37 @@ void TestComponents::focusedButtonHasNoFocusFrame()
     QTest::keyClick(other, Qt::Key_Tab);
     QTRY_VERIFY(button->hasFocus());
     QCOMPARE(grabImage(button), unfocused);
+}
+
+void TestComponents::messageBoxFramedInEveryTheme_data()
+{
+    addThemeRows();
+}
+
+void TestComponents::messageBoxFramedInEveryTheme()
+{
+    QFETCH(QString, name);
+    QVERIFY(Themes::apply(name));
+    // The real message box, as the program shows it; looked at while it waits for its OK.
+    Dialogs::setInstance(nullptr);
+    QString fault = QStringLiteral("no box shown");
+    QString text;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        fault = TestSupport::frameFault(box, Themes::windowColor(name));
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("MessageText")))
+            text = label->text();
+        auto *ok = box->findChild<QPushButton *>(QStringLiteral("OK"));
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    showMessage(nullptr, QStringLiteral("Неверный пароль"), QStringLiteral("Ошибка"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(text, QStringLiteral("Неверный пароль"));
 }
 
 QTEST_MAIN(TestComponents)

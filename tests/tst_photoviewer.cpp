@@ -8,6 +8,7 @@
 #include "runtimesettings.h"
 #include "scrollingtext.h"
 #include "testsupport.h"
+#include "themes.h"
 #include "windows.h"
 
 #include <QDir>
@@ -138,6 +139,7 @@ private slots:
 
     // The photo viewer.
     void viewerGeometry();
+    void glyphsStandOutInEveryTheme();
     void fivePicturesFillTilesCyclically();
     void fortyPicturesPaging();
     void swipesPageTheTiles();
@@ -961,6 +963,40 @@ void PhotoViewerTest::photoButtonFolderGoneDuringViewer()
 
 // ---------------------------------------------------------------------------------------
 // The viewer
+
+void PhotoViewerTest::glyphsStandOutInEveryTheme()
+{
+    makePhotos(1);
+    start();
+    Form5->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    const QString before = Themes::current();
+    const QStringList names = Themes::names();
+    QCOMPARE(names.size(), 30);
+    for (const QString &name : names) {
+        QVERIFY(Themes::apply(name));
+        QCoreApplication::processEvents();
+        const QColor background = Themes::windowColor(name);
+        for (QToolButton *button :
+             { Form5->SpeedButton1, Form5->SpeedButton2, Form5->SpeedButton3 }) {
+            // The button as a visitor sees it, over the window's background.
+            const QImage shot = Form5->grab(button->geometry()).toImage();
+            QCOMPARE(QColor(shot.pixel(1, 1)), background);
+            int readable = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    readable +=
+                        Themes::contrastRatio(shot.pixelColor(x, y), background) >= 3 ? 1 : 0;
+            }
+            // A stroke of six pixels along the glyph, not a faint edge.
+            QVERIFY2(readable >= 300,
+                     qPrintable(QStringLiteral("%1 in %2: %3 readable pixels")
+                                    .arg(button->objectName(), name)
+                                    .arg(readable)));
+        }
+    }
+    Themes::apply(before.isEmpty() ? QStringLiteral("TabletDark") : before);
+}
 
 void PhotoViewerTest::viewerGeometry()
 {

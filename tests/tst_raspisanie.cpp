@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +45,73 @@ QStringList texts(const QList<QPushButton *> &buttons)
 QList<QPushButton *> buttonsOf(const QWidget *panel)
 {
     return panel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+}
+
+// Bell times of count pairs, from 8:00, each 40 minutes with a 5-minute break.
+QByteArray bells(int count)
+{
+    QByteArray text = "[Raspisanie]\r\nCount=" + QByteArray::number(count) + "\r\n";
+    QByteArray starts = "[RaspisanieStart]\r\n";
+    QByteArray stops = "[RaspisanieStop]\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QTime start = QTime(8, 0).addSecs(i * 45 * 60);
+        starts += QByteArray::number(i + 1) + "=" + start.toString("H:mm:ss").toLatin1() + "\r\n";
+        stops += QByteArray::number(i + 1) + "="
+            + start.addSecs(40 * 60).toString("H:mm:ss").toLatin1() + "\r\n";
+    }
+    return text + starts + stops;
+}
+
+// Every caption on the screen that shows more than its place holds: a label's text wider or
+// taller than its contents, a button's caption beyond its caption area, a label or a pair of
+// the bell list beyond the edge of what holds it.
+QStringList cutTexts(TMyRaspisanie &v)
+{
+    QStringList faults;
+    auto describe = [](const QWidget *w, const QString &text, const QRect &need,
+                       const QRect &room) {
+        return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
+            .arg(w->objectName(), text)
+            .arg(need.width())
+            .arg(need.height())
+            .arg(room.width())
+            .arg(room.height());
+    };
+    for (QLabel *label : v.findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(&v) || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const int flags =
+            int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+        const QFontMetrics metrics(label->font());
+        QRect need = metrics.boundingRect(room, flags, label->text());
+        // A single line is cut where its letters are, not where its leading is.
+        if (need.height() <= metrics.lineSpacing() + 1)
+            need.setHeight(metrics.tightBoundingRect(label->text()).height());
+        if (need.width() > room.width() || need.height() > room.height())
+            faults.append(describe(label, label->text(), need, room));
+        if (!label->parentWidget()->rect().contains(label->geometry()))
+            faults.append(label->text() + " lies beyond its parent's edge");
+    }
+    for (QPushButton *button : v.findChildren<QPushButton *>()) {
+        auto *caption = dynamic_cast<TMyRaspisanie::CaptionButton *>(button);
+        if (!caption || !button->isVisibleTo(&v) || button->text().isEmpty())
+            continue;
+        const QRect room = caption->captionRect();
+        const QFontMetrics metrics(caption->captionFont());
+        QRect need = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+        if (need.height() <= metrics.lineSpacing() + 1)
+            need.setHeight(metrics.tightBoundingRect(button->text()).height());
+        if (need.width() > room.width() || need.height() > room.height()
+            || !button->rect().contains(room))
+            faults.append(describe(button, button->text(), need, room));
+    }
+    const QRect bells = v.FlowPanel2->contentsRect();
+    for (QFrame *pair : v.pairPanels()) {
+        if (!bells.contains(pair->geometry()))
+            faults.append(pair->findChild<QLabel *>()->text() + " is cut by the bell list's edge");
+    }
+    return faults;
 }
 
 } // namespace
@@ -75,6 +144,12 @@ private slots:
     void filesAreReadAtEachShowing();
     void repeatedShowingsLeaveNothingBehind();
     void capacities();
+    void textFitsAtEverySize_data();
+    void textFitsAtEverySize();
+    void bellListShowsEveryPair_data();
+    void bellListShowsEveryPair();
+    void panelsBeyondTwentyScrollByTouch_data();
+    void panelsBeyondTwentyScrollByTouch();
     void pdfIsPainted();
     void modalShowingThroughTheSeam();
 
@@ -167,6 +242,10 @@ void RaspisanieTest::click(QPushButton *button)
 
 void RaspisanieTest::layoutAt1280x1024()
 {
+    // The kiosk's own locale: its short date fits the date panel at the designed size.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto restore = qScopeGuard([previous] { QLocale::setDefault(previous); });
     writeSchedule({ { "A", { "a1" } } });
     showViewer();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
@@ -740,6 +819,158 @@ void RaspisanieTest::capacities()
     QCOMPARE(v.Button28->text(), "g1");
     click(v.Button28);
     QCOMPARE(v.Panel4->text(), "g1");
+}
+
+void RaspisanieTest::textFitsAtEverySize_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("styles");
+    for (const QSize screen : { QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080) }) {
+        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        QTest::newRow(qPrintable(size + ", 18 pt")) << screen << 18 << "[]";
+        QTest::newRow(qPrintable(size + ", 28 pt bold italic"))
+            << screen << 28 << "[fsBold,fsItalic]";
+    }
+}
+
+void RaspisanieTest::textFitsAtEverySize()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, points);
+    QFETCH(QString, styles);
+    runtimeSettings().ButtonFontSize = points;
+    runtimeSettings().ButtonFontStyles = styles;
+    m_viewer = std::make_unique<TMyRaspisanie>();
+    const QString longName =
+        QStringLiteral("Отделение дополнительного профессионального образования и повышения "
+                       "квалификации специалистов");
+    writeSchedule({ { longName, { "ИС-21", "Группа информационной безопасности ИБ-31к", "ИС-23" } },
+                    { QStringLiteral("Экономический колледж"), { "Э-11" } },
+                    { QStringLiteral("Колледж информатики"), { "К-1" } } });
+    writeMain(bells(10));
+    // A long countdown: two-digit pair number.
+    m_now = QDateTime(QDate(2026, 12, 14), QTime(14, 45, 1));
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    v.setGeometry(QRect(QPoint(0, 0), screen));
+    QCOMPARE(v.size(), screen);
+    v.Timer1Timer();
+    v.Timer2Timer();
+    QVERIFY(v.Label1->text().startsWith("10 занятие закончится через"));
+    QStringList faults = cutTexts(v);
+    QVERIFY2(faults.isEmpty(), qPrintable("Sections: " + faults.join("; ")));
+
+    click(sectionButton(1));
+    faults = cutTexts(v);
+    QVERIFY2(faults.isEmpty(), qPrintable("Groups: " + faults.join("; ")));
+
+    click(groupButton(1, 2));
+    QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Document);
+    QCOMPARE(v.Panel4->text(), "Группа информационной безопасности ИБ-31к");
+    faults = cutTexts(v);
+    QVERIFY2(faults.isEmpty(), qPrintable("Document: " + faults.join("; ")));
+    // The group's name keeps clear of the previous and next buttons.
+    const QRect name = v.Panel4->contentsRect();
+    QVERIFY(!name.intersects(v.Button27->geometry()));
+    QVERIFY(!name.intersects(v.Button28->geometry()));
+}
+
+void RaspisanieTest::bellListShowsEveryPair_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("8 pairs, two a row as designed") << 8 << QSize(1280, 1024);
+    QTest::newRow("10 pairs") << 10 << QSize(1280, 1024);
+    QTest::newRow("20 pairs") << 20 << QSize(1280, 1024);
+    QTest::newRow("20 pairs at 1024x768") << 20 << QSize(1024, 768);
+    QTest::newRow("20 pairs at 1920x1080") << 20 << QSize(1920, 1080);
+}
+
+void RaspisanieTest::bellListShowsEveryPair()
+{
+    QFETCH(int, count);
+    QFETCH(QSize, screen);
+    writeSchedule({ { "A", { "a1" } } });
+    writeMain(bells(count));
+    showViewer();
+    TMyRaspisanie &v = *m_viewer;
+    v.setGeometry(QRect(QPoint(0, 0), screen));
+    QCOMPARE(v.pairPanels().size(), count);
+    const QRect area = v.FlowPanel2->contentsRect();
+    for (int i = 0; i < count; ++i) {
+        QFrame *pair = v.pairPanels()[i];
+        QVERIFY2(area.contains(pair->geometry()), qPrintable(QStringLiteral("pair %1").arg(i + 1)));
+        QVERIFY(pair->findChild<QLabel *>()->text().startsWith(QStringLiteral("%1) ").arg(i + 1)));
+    }
+    const QStringList faults = cutTexts(v);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    if (count <= 8) {
+        // As designed: two a row, 30 pixels high.
+        QCOMPARE(v.pairPanels()[1]->pos(), QPoint(v.pairPanels()[0]->width(), 0));
+        QCOMPARE(v.pairPanels()[0]->height(), 30);
+    }
+}
+
+void RaspisanieTest::panelsBeyondTwentyScrollByTouch_data()
+{
+    QTest::addColumn<bool>("groups");
+    QTest::newRow("section buttons") << false;
+    QTest::newRow("group buttons") << true;
+}
+
+void RaspisanieTest::panelsBeyondTwentyScrollByTouch()
+{
+    QFETCH(bool, groups);
+    QList<Section> sections;
+    QStringList many;
+    for (int k = 1; k <= 40; ++k)
+        many.append(QStringLiteral("g%1").arg(k));
+    for (int s = 1; s <= 40; ++s)
+        sections.append({ QStringLiteral("S%1").arg(s), s == 1 ? many : QStringList { "x" } });
+    writeSchedule(sections);
+    showViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+    TMyRaspisanie &v = *m_viewer;
+    if (groups)
+        click(sectionButton(1));
+    TMyRaspisanie::FlowPanel *panel = groups ? v.groupPanel(1) : v.FlowPanel1;
+    QPushButton *last = groups ? groupButton(1, 40) : sectionButton(40);
+    QVERIFY(last);
+    const QRect view = panel->contentsRect();
+
+    // Rows 6 to 10 lie below the edge, and the panel says so.
+    QVERIFY(!view.intersects(last->geometry()));
+    QVERIFY(panel->moreBelow()->isVisible());
+    QVERIFY(view.contains(panel->moreBelow()->geometry()));
+    QVERIFY(!panel->moreAbove()->isVisible());
+
+    // A finger drags the buttons up until the last row shows whole.
+    for (int drag = 0; drag < 8 && !view.contains(last->geometry()); ++drag) {
+        const QPoint from = view.center() + QPoint(0, view.height() / 3);
+        QTest::mousePress(panel, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(panel, from - QPoint(0, step * view.height() / 18));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, from - QPoint(0, 12 * view.height() / 18));
+        QTRY_VERIFY_WITH_TIMEOUT(QScroller::scroller(panel)->state() == QScroller::Inactive, 5000);
+    }
+    QVERIFY2(view.contains(last->geometry()),
+             qPrintable(QStringLiteral("offset %1 of %2, state %3")
+                            .arg(panel->scrollOffset())
+                            .arg(panel->maximumScroll())
+                            .arg(int(v.screenState()))));
+    QCOMPARE(panel->scrollOffset(), panel->maximumScroll());
+    QVERIFY(!panel->moreBelow()->isVisible());
+    QVERIFY(panel->moreAbove()->isVisible());
+
+    // The row that came into view answers a touch.
+    click(last);
+    if (groups) {
+        QCOMPARE(v.screenState(), TMyRaspisanie::ScreenState::Document);
+        QCOMPARE(v.Panel4->text(), "g40");
+    } else {
+        QVERIFY(v.groupPanel(40)->isVisible());
+    }
 }
 
 void RaspisanieTest::pdfIsPainted()

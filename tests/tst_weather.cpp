@@ -616,11 +616,17 @@ void WeatherTest::panelWithFourForecasts()
         auto *image = slot->findChild<QLabel *>(QStringLiteral("imagecloudiness%1").arg(i));
         QVERIFY(image);
         QCOMPARE(image->geometry(), QRect(294 - 92 - 10, 3, 92, 92));
+        // Under the picture from its left + 20; a word too long for that ("малооблачно") moves
+        // left just enough to keep 4 pixels from the slot's edge.
+        const int edge = slot->contentsRect().right() - 4 + 1;
         auto *cloudiness = slot->findChild<QLabel *>(QStringLiteral("labelcloudiness%1").arg(i));
-        QCOMPARE(cloudiness->pos(), QPoint(image->x() + 20, 95));
+        QCOMPARE(cloudiness->pos(), QPoint(qMin(image->x() + 20, edge - cloudiness->width()), 95));
+        QVERIFY(cloudiness->geometry().right() < edge);
         auto *precipitation =
             slot->findChild<QLabel *>(QStringLiteral("labelprecipitation%1").arg(i));
-        QCOMPARE(precipitation->pos(), QPoint(image->x() + 20, 95 + cloudiness->height()));
+        QCOMPARE(precipitation->pos(),
+                 QPoint(qMin(image->x() + 20, edge - precipitation->width()),
+                        95 + cloudiness->height()));
         // The left column: each caption directly below the one before.
         QLabel *above = nullptr;
         for (const char *name : { "Labeldate", "Labeltod", "Labeltemperature", "Labelheat",

@@ -1,6 +1,7 @@
 // The weather panel on its own: the slots it builds from forecasts and its all-or-nothing
 // answer to a missing picture; the main screen's tests place it and fetch the feed.
 #include "installationsettings.h"
+#include "mainlayout.h"
 #include "weatherfeed.h"
 #include "weatherpanel.h"
 
@@ -20,6 +21,8 @@ private slots:
     void slotsPerForecast();
     void missingPictureBuildsNothing();
     void clearRemovesEverything();
+    void textFitsItsSlot_data();
+    void textFitsItsSlot();
 
 private:
     static QList<Weather::Forecast> forecasts(int count);
@@ -121,6 +124,81 @@ void WeatherPanelTest::clearRemovesEverything()
     QVERIFY(!panel.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
     panel.clear();
     QVERIFY(panel.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+void WeatherPanelTest::textFitsItsSlot_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void WeatherPanelTest::textFitsItsSlot()
+{
+    QFETCH(QSize, screen);
+    WeatherPanel panel;
+    panel.setGeometry(
+        MainLayout::compute(screen.width(), screen.height(), MainLayout::Weather::Shown).Panel4);
+    // The longest words and numbers the feed gives.
+    QList<Weather::Forecast> list = forecasts(4);
+    for (Weather::Forecast &f : list) {
+        f.cloudiness = 1; // "малооблачно"
+        f.cloudinessText = QStringLiteral("1");
+        f.todText = QStringLiteral("1");
+        f.tod = 1;
+        f.precipitation = 10; // "без осадков"
+        f.temperatureMin = QStringLiteral("-25");
+        f.temperatureMax = QStringLiteral("-18");
+        f.heatMin = QStringLiteral("-31");
+        f.heatMax = QStringLiteral("-24");
+        f.windDirection = 6; // "западный"
+        f.windMin = QStringLiteral("12");
+        f.windMax = QStringLiteral("15");
+        f.relwetMin = QStringLiteral("100");
+        f.relwetMax = QStringLiteral("100");
+        f.pressureMin = QStringLiteral("745");
+        f.pressureMax = QStringLiteral("748");
+    }
+    QImage picture(92, 92, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QVERIFY(picture.save(m_dir.filePath(QStringLiteral("cloudiness/11.png"))));
+    QVERIFY(panel.setForecasts(list, QDate(2026, 12, 14)));
+
+    for (int i = 0; i < 4; ++i) {
+        auto *slot = panel.findChild<QFrame *>(QStringLiteral("Mypanel%1").arg(i));
+        QVERIFY(slot);
+        // Inside the slot's frame, not touching it.
+        const QRect room = slot->contentsRect().adjusted(1, 1, -1, -1);
+        const QRect image =
+            slot->findChild<QLabel *>(QStringLiteral("imagecloudiness%1").arg(i))->geometry();
+        QVERIFY(room.contains(image));
+        const QList<QLabel *> labels = slot->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 10);
+        for (const QLabel *label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            const QString where = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                                      .arg(label->objectName(), label->text())
+                                      .arg(label->x())
+                                      .arg(label->y())
+                                      .arg(label->width())
+                                      .arg(label->height());
+            const QSize text = QFontMetrics(label->font()).size(0, label->text());
+            QVERIFY2(text.width() <= label->contentsRect().width()
+                         && text.height() <= label->contentsRect().height(),
+                     qPrintable(where + " cuts its text"));
+            QVERIFY2(room.contains(label->geometry()), qPrintable(where + " leaves the slot"));
+            // Nothing lies over anything else: not the picture, not another caption.
+            QVERIFY2(!label->geometry().intersects(image),
+                     qPrintable(where + " runs under the picture"));
+            for (const QLabel *other : labels) {
+                if (other != label && !other->text().isEmpty())
+                    QVERIFY2(!label->geometry().intersects(other->geometry()),
+                             qPrintable(where + " lies over " + other->objectName()));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(WeatherPanelTest)

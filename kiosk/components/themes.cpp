@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -272,6 +273,27 @@ QColor windowTextColor(const QString &name)
 {
     const Theme *theme = findTheme(name);
     return theme ? QColor(theme->windowText) : QColor();
+}
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor contrastingColor(const QColor &background)
+{
+    const QColor light(Qt::white);
+    const QColor dark(0x1a, 0x1a, 0x1a);
+    return contrastRatio(light, background) >= contrastRatio(dark, background) ? light : dark;
 }
 
 } // namespace Themes

@@ -25,4 +25,11 @@ QColor windowTextColor();
 QColor windowColor(const QString &name);
 QColor windowTextColor(const QString &name);
 
+// The contrast ratio of two colours by their relative luminance, 1 (the same) to 21 (black
+// on white); body text wants 4.5, a glyph 3.
+qreal contrastRatio(const QColor &a, const QColor &b);
+// White or near-black, whichever stands out more against background: glyphs drawn over a
+// theme's colours are readable in every theme.
+QColor contrastingColor(const QColor &background);
+
 } // namespace Themes
