@@ -72,6 +72,15 @@ void VideoPlayer::returnFreedMemory()
 #endif
 }
 
+void VideoPlayer::prepareProcess()
+{
+#ifdef __GLIBC__
+    // One arena per core: the threads still allocate side by side. glibc fixes the limit
+    // once the process has more than eight arenas, hence before any thread.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void VideoPlayer::releaseInstance()
 {
     if (sharedInstance) {
