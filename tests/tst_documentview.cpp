@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -651,7 +653,8 @@ void TestDocumentView::pdfLinkFromPageOpensNatively()
     QVERIFY(!m_view->pdfView());
     QCOMPARE(m_view->browserView(), browser);
     QVERIFY(browser->isVisible());
-    QVERIFY(m_view->url().toLocalFile().endsWith("index.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->url().toLocalFile().endsWith("index.html"), 5000);
+    QCOMPARE(browser->view()->history()->currentItemIndex(), 0);
 }
 
 TABLO_BROWSER_TEST_MAIN(TestDocumentView)

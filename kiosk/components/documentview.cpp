@@ -89,6 +89,9 @@ void DocumentView::showLinkedPdf(const QUrl &url)
     if (focused)
         m_pdf->setFocus();
     m_pdf->open(url.toLocalFile());
+    // Known by its content only after the browser went there: its page is the one before.
+    if (m_browser->url().adjusted(QUrl::RemoveFragment) == url)
+        m_browser->back();
 }
 
 void DocumentView::back()

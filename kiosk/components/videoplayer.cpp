@@ -32,8 +32,11 @@ QStringList defaultArguments()
                               QStringLiteral("--no-video-title-show"), QStringLiteral("--no-osd"),
                               QStringLiteral("--no-stats") };
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // Qt owns Xlib in this process; libVLC talks XCB only.
-        arguments << QStringLiteral("--no-xlib") << QStringLiteral("--vout=xcb_x11");
+        // Qt owns Xlib in this process; libVLC talks XCB only. That output scales the picture
+        // to the tile or to the screen above the bar on the processor: bilinear costs a
+        // fraction of the default bicubic and looks the same at these sizes.
+        arguments << QStringLiteral("--no-xlib") << QStringLiteral("--vout=xcb_x11")
+                  << QStringLiteral("--swscale-mode=0");
     } else {
         arguments << QStringLiteral("--vout=vdummy") << QStringLiteral("--aout=adummy");
     }
