@@ -639,8 +639,8 @@ void TestDocumentView::pdfLinkFromPageOpensNatively()
     // The native view over the page, with the document painted; no viewer in the browser.
     QTRY_VERIFY_WITH_TIMEOUT(m_view->pdfView(), 10000);
     PdfView *pdf = m_view->pdfView();
-    QSignalSpy painted(pdf, &PdfView::firstPagePainted);
-    QTRY_COMPARE_WITH_TIMEOUT(painted.size(), 1, 5000);
+    // Its first page may be painted already: wait for the state, not for the signal.
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->isPageSharp(0), 5000);
     QCOMPARE(pdf->pageCount(), 1);
     QVERIFY(pdf->isVisible());
     QVERIFY(!browser->isVisible());
