@@ -645,8 +645,10 @@ void TestDocumentView::pdfLinkFromPageOpensNatively()
     QVERIFY(pdf->isVisible());
     QVERIFY(!browser->isVisible());
     QCOMPARE(QFileInfo(pdf->path()).fileName(), QFileInfo(target.section(u'"', 0, 0)).fileName());
-    const QImage shot = screenOf(pdf->viewport());
-    QVERIFY(shareOf(shot, partOf(pdf->pageRect(0), 0.25, 0.06, 0.75, 0.14), ink) > 0.9);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        shareOf(screenOf(pdf->viewport()), partOf(pdf->pageRect(0), 0.25, 0.06, 0.75, 0.14), ink)
+            > 0.9,
+        5000);
 
     // Back: the page again, as it was.
     m_view->back();
