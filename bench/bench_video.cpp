@@ -7,8 +7,8 @@
 //     before the first opening.
 // Run under an X server that lets another user in (cvlc refuses to run as root, so it runs
 // as nobody when this runs as root):
-//     xvfb-run -a -s "-screen 0 1920x1080x24 -ac" build/bench/bench_video [cycles]
-// Without cvlc the two ratios are skipped.
+//     xvfb-run -a -s "-screen 0 1920x1080x24 -ac" build/bench/bench_video [cycles] [memory]
+// Without cvlc the two ratios are skipped; with "memory" only the openings are measured.
 #include "Unit6.h"
 #include "benchtiming.h"
 #include "dialogs.h"
@@ -143,16 +143,18 @@ void loadFully(TForm6 *form)
 
 int main(int argc, char *argv[])
 {
+    VideoPlayer::prepareProcess();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    const bool memoryOnly = argc > 2 && QByteArray(argv[2]) == "memory";
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir().mkpath(dir.filePath("video"))
         || !QDir().mkpath(dir.filePath("tiles")))
         return 1;
     chmod(qPrintable(dir.path()), 0755);
     const QString hd = dir.filePath("video/hd.mp4");
-    if (!makeClip(hd, "1920x1080", 30, 12))
+    if (!memoryOnly && !makeClip(hd, "1920x1080", 30, 12))
         return 1;
     QStringList small;
     for (int i = 0; i < 4; ++i) {
@@ -179,48 +181,50 @@ int main(int argc, char *argv[])
     const QString cvlc = QStandardPaths::findExecutable("cvlc");
 
     // 1. One 1080p30 file full screen.
-    form->show();
-    loadFully(form.get());
-    form->PlayClick(1);
-    form->FullScreenClick(1);
-    const double ours = measure({ qint64(getpid()) });
-    form->CloseFormClick();
-    out << QStringLiteral("1080p30 full screen: Tablo %1 % of a core").arg(ours, 0, 'f', 1);
-    if (!cvlc.isEmpty()) {
-        const double theirs = cvlcPercent(cvlc, { hd }, {});
-        out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2)")
-                   .arg(theirs, 0, 'f', 1)
-                   .arg(ours / theirs, 0, 'f', 2);
-    }
-    out << Qt::endl;
-
-    // 2. Four 360p players side by side.
-    {
-        QWidget window;
-        window.setGeometry(0, 0, 1280, 1024);
-        window.show();
-        QList<VideoPlayer *> players;
-        QList<QRect> bounds;
-        for (int i = 0; i < 4; ++i) {
-            auto *p = new VideoPlayer(&window);
-            bounds << QRect((i % 2) * 640, (i / 2) * 480, 580, 392);
-            p->setGeometry(bounds.last());
-            p->show();
-            p->addTarget(small.at(i));
-            p->setVolume(0);
-            p->play();
-            players << p;
-        }
-        const double four = measure({ qint64(getpid()) });
-        qDeleteAll(players);
-        out << QStringLiteral("four 360p tiles: Tablo %1 % of a core").arg(four, 0, 'f', 1);
+    if (!memoryOnly) {
+        form->show();
+        loadFully(form.get());
+        form->PlayClick(1);
+        form->FullScreenClick(1);
+        const double ours = measure({ qint64(getpid()) });
+        form->CloseFormClick();
+        out << QStringLiteral("1080p30 full screen: Tablo %1 % of a core").arg(ours, 0, 'f', 1);
         if (!cvlc.isEmpty()) {
-            const double theirs = cvlcPercent(cvlc, small, bounds);
-            out << QStringLiteral(", four cvlc %1 %, ratio %2")
+            const double theirs = cvlcPercent(cvlc, { hd }, {});
+            out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2)")
                        .arg(theirs, 0, 'f', 1)
-                       .arg(four / theirs, 0, 'f', 2);
+                       .arg(ours / theirs, 0, 'f', 2);
         }
         out << Qt::endl;
+
+        // 2. Four 360p players side by side.
+        {
+            QWidget window;
+            window.setGeometry(0, 0, 1280, 1024);
+            window.show();
+            QList<VideoPlayer *> players;
+            QList<QRect> bounds;
+            for (int i = 0; i < 4; ++i) {
+                auto *p = new VideoPlayer(&window);
+                bounds << QRect((i % 2) * 640, (i / 2) * 480, 580, 392);
+                p->setGeometry(bounds.last());
+                p->show();
+                p->addTarget(small.at(i));
+                p->setVolume(0);
+                p->play();
+                players << p;
+            }
+            const double four = measure({ qint64(getpid()) });
+            qDeleteAll(players);
+            out << QStringLiteral("four 360p tiles: Tablo %1 % of a core").arg(four, 0, 'f', 1);
+            if (!cvlc.isEmpty()) {
+                const double theirs = cvlcPercent(cvlc, small, bounds);
+                out << QStringLiteral(", four cvlc %1 %, ratio %2")
+                           .arg(theirs, 0, 'f', 1)
+                           .arg(four / theirs, 0, 'f', 2);
+            }
+            out << Qt::endl;
+        }
     }
 
     // 3. Opening and closing, with a tile played each time.

@@ -2,12 +2,14 @@
 #include "browserview.h"
 #include "frontkeeper.h"
 #include "systemidle.h"
+#include "videoplayer.h"
 #include "windows.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    VideoPlayer::prepareProcess();
     BrowserView::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tablo"));

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "idle.h"
 #include "runtimesettings.h"
+#include "videocontrols.h"
 #include "videolist.h"
 #include "videoplayer.h"
 
@@ -17,42 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &icon,
-                           const QSize &size)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->resize(size);
-    button->setIcon(QIcon(QStringLiteral(":/icons/video-") + icon + QStringLiteral(".svg")));
-    const int side = qMin(size.width(), size.height()) - 6;
-    button->setIconSize(QSize(side, side));
-    return button;
-}
-
-// A file name on one line: newlines in a name would break the tile's layout.
-QString oneLine(const QString &text)
-{
-    QString line = text;
-    for (QChar &c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
-    return line;
-}
-
-} // namespace
+using VideoControls::oneLine;
+using VideoControls::pictureButton;
+using VideoControls::pixelFont;
 
 TForm6::TForm6(QWidget *parent) : QDialog(parent)
 {
@@ -61,27 +29,12 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::FramelessWindowHint);
 
     for (int k = 1; k <= TileCount; ++k) {
-        const QString n = QString::number(k);
-        Play[k] =
-            pictureButton(this, QStringLiteral("Play") + n, QStringLiteral("play"), QSize(75, 75));
-        Pause[k] = pictureButton(this, QStringLiteral("Pause") + n, QStringLiteral("pause"),
-                                 QSize(75, 75));
-        Pause[k]->hide();
-        FullScreen[k] = pictureButton(
-            this, k == 1 ? QStringLiteral("FullScreen1") : QStringLiteral("Fullscreen") + n,
-            QStringLiteral("fullscreen"), QSize(75, 75));
-        FullScreen[k]->hide();
-        Filename[k] = new QLabel(this);
-        Filename[k]->setObjectName(QStringLiteral("Filename") + n);
-        Filename[k]->setFont(pixelFont(27));
-        Filename[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Unplayable[k] = new QLabel(QStringLiteral("Файл не воспроизводится"), this);
-        Unplayable[k]->setObjectName(QStringLiteral("Unplayable") + n);
-        Unplayable[k]->setFont(pixelFont(27, QFont::Bold));
-        Unplayable[k]->setAlignment(Qt::AlignCenter);
-        Unplayable[k]->setStyleSheet(
-            QStringLiteral("background: #202020; color: #ff8080; border: 2px dashed #ff8080;"));
-        Unplayable[k]->hide();
+        const VideoTileControls tile = VideoTileControls::create(this, k);
+        Play[k] = tile.play;
+        Pause[k] = tile.pause;
+        FullScreen[k] = tile.fullScreen;
+        Filename[k] = tile.name;
+        Unplayable[k] = tile.unplayable;
         connect(Play[k], &QToolButton::clicked, this, [this, k] { PlayClick(k); });
         connect(Pause[k], &QToolButton::clicked, this, [this, k] { PauseClick(k); });
         connect(FullScreen[k], &QToolButton::clicked, this, [this, k] { FullScreenClick(k); });
@@ -94,49 +47,23 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     CloseForm =
         pictureButton(this, QStringLiteral("CloseForm"), QStringLiteral("close"), QSize(80, 80));
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
+    Panel1 = new VideoBar(this);
     Panel1->hide();
-    Prev = pictureButton(Panel1, QStringLiteral("Prev"), QStringLiteral("previous"), QSize(80, 80));
-    Next = pictureButton(Panel1, QStringLiteral("Next"), QStringLiteral("next"), QSize(86, 80));
-    FullPlay =
-        pictureButton(Panel1, QStringLiteral("FullPlay"), QStringLiteral("play"), QSize(80, 80));
-    FullPlay->hide();
-    FullPause =
-        pictureButton(Panel1, QStringLiteral("FullPause"), QStringLiteral("pause"), QSize(80, 80));
-    Minimize1 = pictureButton(Panel1, QStringLiteral("Minimize1"), QStringLiteral("minimize"),
-                              QSize(80, 80));
-    VolumeMinus = pictureButton(Panel1, QStringLiteral("VolumeMinus"),
-                                QStringLiteral("volume-down"), QSize(55, 55));
-    VolumePlus = pictureButton(Panel1, QStringLiteral("VolumePlus"), QStringLiteral("volume-up"),
-                               QSize(55, 55));
-    VolumeValue = new QLabel(QStringLiteral("Громкость"), Panel1);
-    VolumeValue->setObjectName(QStringLiteral("VolumeValue"));
-    VolumeValue->setFont(pixelFont(19));
-    VolumeBar = new QProgressBar(Panel1);
-    VolumeBar->setObjectName(QStringLiteral("VolumeBar"));
-    VolumeBar->setRange(0, 20);
-    VolumeBar->setTextVisible(false);
-    VolumeBar->hide();
-    FullFilename = new QLabel(Panel1);
-    FullFilename->setObjectName(QStringLiteral("FullFilename"));
-    FullFilename->setFont(pixelFont(27));
+    Prev = Panel1->Prev;
+    Next = Panel1->Next;
+    FullPlay = Panel1->FullPlay;
+    FullPause = Panel1->FullPause;
+    Minimize1 = Panel1->Minimize1;
+    VolumeMinus = Panel1->VolumeMinus;
+    VolumePlus = Panel1->VolumePlus;
+    VolumeValue = Panel1->VolumeValue;
+    VolumeBar = Panel1->VolumeBar;
+    FullFilename = Panel1->FullFilename;
 
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setAutoFillBackground(true);
-    Panel2->setBackgroundRole(QPalette::Dark);
-    Panel2->setAccessibleName(QStringLiteral("ЗАГРУЗКА"));
+    Panel2 = new VideoLoadingPanel(this);
     Panel2->hide();
-    Label1 = new QLabel(QStringLiteral("Загрузка видео"), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(pixelFont(27));
-    Label1->adjustSize();
-    ProgressBar1 = new QProgressBar(Panel2);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->resize(600, 130);
+    Label1 = Panel2->Label1;
+    ProgressBar1 = Panel2->ProgressBar1;
 
     EmptyList = new QLabel(QStringLiteral("Доступных видеоматериалов нет!"), this);
     EmptyList->setObjectName(QStringLiteral("EmptyList"));
@@ -144,18 +71,16 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     EmptyList->setAlignment(Qt::AlignCenter);
     EmptyList->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(20);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(1000);
-    Timer4 = new QTimer(this);
-    Timer4->setObjectName(QStringLiteral("Timer4"));
-    Timer4->setInterval(2000);
+    auto timer = [this](const QString &name, int interval) {
+        auto *t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(interval);
+        return t;
+    };
+    Timer1 = timer(QStringLiteral("Timer1"), 1000);
+    Timer2 = timer(QStringLiteral("Timer2"), 20);
+    Timer3 = timer(QStringLiteral("Timer3"), 1000);
+    Timer4 = timer(QStringLiteral("Timer4"), 2000);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm6::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm6::SpeedButton2Click);
@@ -190,10 +115,7 @@ void TForm6::FormCreate()
     CloseForm->move(w / 2 - CloseForm->width() / 2, 0);
     Panel1->setGeometry(0, h - 90, w, 90);
     Panel2->setGeometry(rect());
-    ProgressBar1->move(Panel2->width() / 2 - ProgressBar1->width() / 2,
-                       Panel2->height() / 2 - ProgressBar1->height() / 2);
-    Label1->move(Panel2->width() / 2 - Label1->width() / 2,
-                 Panel2->height() / 2 - Label1->height() - ProgressBar1->height() / 2 - 10);
+    Panel2->arrange();
     SpeedButton1->move(50, 0);
     SpeedButton2->move(w - 50 - SpeedButton2->width(), 0);
     EmptyList->setGeometry(0, h / 2 - 60, w, 120);
@@ -251,26 +173,9 @@ void TForm6::FormShow()
     const QList<int> tiles = VideoPaging::initialTiles(int(VideoList.size()));
     for (int k = 1; k <= TileCount; ++k)
         TileFileIndex[k] = tiles.at(k - 1);
-    layoutBar();
+    Panel1->arrange();
     createPlayers();
     LoadDone = 1;
-}
-
-void TForm6::layoutBar()
-{
-    Prev->move(5, 5);
-    FullPlay->move(Prev->width() + 5, 5);
-    FullPause->move(Prev->width() + 5, 5);
-    Next->move(FullPause->x() + FullPause->width(), 5);
-    Minimize1->move(Next->x() + Next->width() + 5, 5);
-    VolumeMinus->move(Minimize1->x() + Minimize1->width() + 20, 25);
-    VolumePlus->move(VolumeMinus->x() + VolumeMinus->width() + 5, 25);
-    // The percentage sits just above the volume buttons.
-    VolumeValue->setGeometry(VolumeMinus->x() - 4, 1,
-                             VolumePlus->x() + VolumePlus->width() - VolumeMinus->x() + 40, 24);
-    const int barLeft = VolumePlus->x() + VolumePlus->width() + 20;
-    VolumeBar->setGeometry(barLeft, 5, Panel1->width() - 20 - barLeft, 20);
-    FullFilename->setGeometry(barLeft, Minimize1->y() + 20, Panel1->width() - 10 - barLeft, 40);
 }
 
 void TForm6::createPlayers()
@@ -279,16 +184,8 @@ void TForm6::createPlayers()
     EmptyList->setVisible(empty);
     for (int k = 1; k <= TileCount; ++k) {
         const QRect bounds = VideoLayout::tileBounds(k, size());
-        Play[k]->move(bounds.x(), bounds.y() + bounds.height() + 1);
-        Pause[k]->move(Play[k]->pos());
-        FullScreen[k]->move(Play[k]->x() + Play[k]->width() + 1, Play[k]->y());
-        const int labelLeft = FullScreen[k]->x() + FullScreen[k]->width() + 5;
-        Filename[k]->setGeometry(labelLeft, FullScreen[k]->y() + (k == 1 ? 33 : 20) - 12,
-                                 bounds.x() + bounds.width() - labelLeft, 40);
-        Pause[k]->hide();
-        FullScreen[k]->hide();
-        Unplayable[k]->setGeometry(bounds);
-        Unplayable[k]->hide();
+        VideoTileControls { Play[k], Pause[k], FullScreen[k], Filename[k], Unplayable[k] }.place(
+            bounds, k);
         m_unplayable[k] = false;
         Play[k]->setVisible(!empty);
         Filename[k]->setVisible(!empty);
@@ -687,26 +584,24 @@ void TForm6::updateVolumeText()
 
 void TForm6::VolumeMinusClick()
 {
-    VideoPlayer *p = player(ActiveTile);
-    if (VolumeLevel <= 0 || !p)
-        return;
-    VolumeBar->show();
-    --VolumeLevel;
-    updateVolumeText();
-    // The player takes percent: the level shown is the level heard.
-    p->setVolume(VolumeLevel * 5);
-    VolumeBar->setValue(VolumeLevel);
-    Timer4->start();
+    changeVolume(-1);
 }
 
 void TForm6::VolumePlusClick()
 {
+    changeVolume(+1);
+}
+
+void TForm6::changeVolume(int step)
+{
     VideoPlayer *p = player(ActiveTile);
-    if (VolumeLevel >= 20 || !p)
+    const int level = VolumeLevel + step;
+    if (level < 0 || level > 20 || !p)
         return;
     VolumeBar->show();
-    ++VolumeLevel;
+    VolumeLevel = level;
     updateVolumeText();
+    // The player takes percent: the level shown is the level heard.
     p->setVolume(VolumeLevel * 5);
     VolumeBar->setValue(VolumeLevel);
     Timer4->start();

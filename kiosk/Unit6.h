@@ -1,5 +1,7 @@
 #pragma once
 
+#include "videocontrols.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ public:
     QToolButton *SpeedButton1 = nullptr; // page back
     QToolButton *SpeedButton2 = nullptr; // page forward
     QToolButton *CloseForm = nullptr;
-    QWidget *Panel1 = nullptr; // full-screen bar
+    VideoBar *Panel1 = nullptr; // full-screen bar
     QToolButton *Prev = nullptr;
     QToolButton *Next = nullptr;
     QToolButton *FullPlay = nullptr;
@@ -49,7 +51,7 @@ public:
     QLabel *VolumeValue = nullptr;
     QProgressBar *VolumeBar = nullptr;
     QLabel *FullFilename = nullptr;
-    QWidget *Panel2 = nullptr; // loading screen
+    VideoLoadingPanel *Panel2 = nullptr; // loading screen
     QLabel *Label1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *EmptyList = nullptr;
@@ -96,7 +98,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void layoutBar();
     void createPlayers();
     void destroyPlayers();
     void loadTile(int k, bool switching);
@@ -108,6 +109,7 @@ private:
     void markUnplayable(int k, bool unplayable);
     void turnPage(bool forward);
     void updateVolumeText();
+    void changeVolume(int step);
     void updateLoadingProgress();
     bool previewsReady() const;
 

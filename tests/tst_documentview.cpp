@@ -5,6 +5,8 @@
 #include "testsupport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
@@ -13,7 +15,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::readBytes;
 using TestSupport::writeBytes;
@@ -172,6 +180,9 @@ private slots:
     void brokenPdfShowsMessage();
     void cutShortDetection_data();
     void cutShortDetection();
+    void hungFileKeepsInterfaceRunning();
+    void pdfLinkFromPageOpensNatively_data();
+    void pdfLinkFromPageOpensNatively();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -358,9 +369,11 @@ void TestDocumentView::doubleTapZooms()
 {
     QVERIFY(writePdf(path("t.pdf"), 2));
     QVERIFY(showView());
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
     m_view->load(path("t.pdf"));
     PdfView *pdf = m_view->pdfView();
     QVERIFY(pdf);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     const int width = pdf->pageRect(0).width();
 
     // Zoomed in around the tap: the point tapped stays under the finger.
@@ -482,6 +495,8 @@ void TestDocumentView::brokenPdfShowsMessage()
     QVERIFY(writePdf(path("good.pdf"), 1));
     m_view->load(path("good.pdf"));
     QCOMPARE(m_view->pdfView(), pdf);
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
     QCOMPARE(pdf->message(), QString());
     QCOMPARE(pdf->pageCount(), 1);
 }
@@ -509,6 +524,155 @@ void TestDocumentView::cutShortDetection()
     QFETCH(bool, cutShort);
     QVERIFY(writeBytes(path("t.pdf"), head + QByteArray(100, ' ') + tail));
     QCOMPARE(DocumentFile::isCutShort(path("t.pdf")), cutShort);
+}
+
+namespace {
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// Hands bytes to whoever is stuck reading the pipe at path; false when nobody is.
+bool feedPipe(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void TestDocumentView::hungFileKeepsInterfaceRunning()
+{
+    // A pipe nobody writes to reads like a share that stopped answering: opening it never ends.
+    const QString hung = path("hung.pdf");
+    QCOMPARE(::mkfifo(QFile::encodeName(hung).constData(), 0600), 0);
+    QVERIFY(writePdf(path("good.pdf"), 2));
+    QVERIFY(showView());
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+
+    // The bound is set on the view in use, before the next opening.
+    m_view->load(path("good.pdf"));
+    PdfView *pdf = m_view->pdfView();
+    QVERIFY(pdf);
+    QTRY_COMPARE(finished.size(), 1);
+    pdf->setLoadBound(std::chrono::milliseconds(600));
+    const int threadsBefore = threadCount();
+
+    // The interface goes on while the file does not answer: timers fire, the view is empty.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    m_view->load(hung);
+    QVERIFY(pdf->isLoading());
+    QCOMPARE(pdf->pageCount(), 0);
+    QCOMPARE(pdf->message(), QString());
+    QTRY_VERIFY(ticks >= 5 && pdf->isLoading());
+
+    // Then the view gives up on it and says so.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+    QCOMPARE(finished.at(1).at(0).toBool(), false);
+    QVERIFY(!pdf->isLoading());
+    QCOMPARE(pdf->message(), QStringLiteral("Нет доступа до файла документа"));
+    QCOMPARE(pdf->problem(), PdfView::Problem::Unreadable);
+
+    // A good file opens as usual, not queued behind the stuck one.
+    m_view->load(path("good.pdf"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 2000);
+    QVERIFY(finished.at(2).at(0).toBool());
+    QCOMPARE(pdf->pageCount(), 2);
+
+    // Opening the stuck file again and again waits for the same read: no threads pile up.
+    for (int again = 0; again < 4; ++again) {
+        m_view->load(hung);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4 + again, 5000);
+        QCOMPARE(pdf->message(), QStringLiteral("Нет доступа до файла документа"));
+    }
+    QVERIFY2(
+        threadCount() <= threadsBefore + 1,
+        qPrintable(QStringLiteral("%1 threads, %2 before").arg(threadCount()).arg(threadsBefore)));
+
+    // When the share answers late, the view stays with what it shows now.
+    m_view->load(path("good.pdf"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 8, 2000);
+    QVERIFY(feedPipe(hung, readBytes(path("good.pdf"))));
+    QTRY_VERIFY(pdf->isPageSharp(0));
+    QCOMPARE(finished.size(), 8);
+    QCOMPARE(pdf->path(), path("good.pdf"));
+}
+
+void TestDocumentView::pdfLinkFromPageOpensNatively_data()
+{
+    QTest::addColumn<QString>("target"); // the link's target, relative to the page
+    QTest::addColumn<bool>("native");
+
+    QTest::newRow("named .pdf") << "t.pdf" << true;
+    QTest::newRow("named .PDF, new window asked") << "T2.PDF\" target=\"_blank" << true;
+    QTest::newRow("a pdf without an extension") << "timetable" << true;
+    QTest::newRow("another page") << "other.html" << false;
+}
+
+void TestDocumentView::pdfLinkFromPageOpensNatively()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, native);
+
+    QVERIFY(writePdf(path("t.pdf"), 1));
+    QVERIFY(writePdf(path("T2.PDF"), 1));
+    QVERIFY(writePdf(path("timetable"), 1));
+    QVERIFY(writeBytes(path("other.html"), "<html><body>other</body></html>"));
+    // The whole page is the link, so a tap anywhere follows it.
+    QVERIFY(writeBytes(path("index.html"),
+                       "<html><body style='margin:0'><a href=\"" + target.toUtf8()
+                           + "\" style='display:block;width:100%;height:600px'>Расписание</a>"
+                             "</body></html>"));
+    QVERIFY(showView());
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_view->load(path("index.html"));
+    BrowserView *browser = m_view->browserView();
+    QVERIFY(browser);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QVERIFY(finished.at(0).at(0).toBool());
+
+    QWidget *surface = browser->view()->focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(200, 200));
+
+    if (!native) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->url().toLocalFile().endsWith("other.html"), 10000);
+        QVERIFY(!m_view->pdfView());
+        QVERIFY(browser->isVisible());
+        return;
+    }
+    // The native view over the page, with the document painted; no viewer in the browser.
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->pdfView(), 10000);
+    PdfView *pdf = m_view->pdfView();
+    // Its first page may be painted already: wait for the state, not for the signal.
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->isPageSharp(0), 5000);
+    QCOMPARE(pdf->pageCount(), 1);
+    QVERIFY(pdf->isVisible());
+    QVERIFY(!browser->isVisible());
+    QCOMPARE(QFileInfo(pdf->path()).fileName(), QFileInfo(target.section(u'"', 0, 0)).fileName());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        shareOf(screenOf(pdf->viewport()), partOf(pdf->pageRect(0), 0.25, 0.06, 0.75, 0.14), ink)
+            > 0.9,
+        5000);
+
+    // Back: the page again, as it was.
+    m_view->back();
+    QVERIFY(!m_view->pdfView());
+    QCOMPARE(m_view->browserView(), browser);
+    QVERIFY(browser->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->url().toLocalFile().endsWith("index.html"), 5000);
+    QCOMPARE(browser->view()->history()->currentItemIndex(), 0);
 }
 
 TABLO_BROWSER_TEST_MAIN(TestDocumentView)

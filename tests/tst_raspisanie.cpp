@@ -457,7 +457,8 @@ void RaspisanieTest::pdfDocumentShownNatively()
     PdfView *pdf = v.Chromium1->pdfView();
     QVERIFY(pdf);
     QVERIFY(v.findChildren<BrowserView *>().isEmpty());
-    QCOMPARE(pdf->pageCount(), 1);
+    // Read off the interface thread: there shortly.
+    QTRY_COMPARE_WITH_TIMEOUT(pdf->pageCount(), 1, 5000);
     QCOMPARE(pdf->palette().color(QPalette::Window), QColor(Qt::black));
     QTRY_VERIFY_WITH_TIMEOUT(pdf->isPageSharp(0), 5000);
     QVERIFY(pdf->pageRect(0).width() >= 1280 - 20);

@@ -104,6 +104,7 @@ private slots:
     void playingTileChangesOnScreen();
     void closingLeavesNoThreads();
     void badInputStaysResponsive();
+    void fourKFilePlaysAndStaysResponsive();
 
 private:
     void open();
@@ -858,6 +859,37 @@ void VideoTest::badInputStaysResponsive()
     QTest::mouseClick(m_form->Play[2], Qt::LeftButton);
     QTest::mouseClick(m_form->CloseForm, Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
+}
+
+void VideoTest::fourKFilePlaysAndStaysResponsive()
+{
+    // Two seconds of a 4K pattern: small on disk, heavy to decode.
+    QVERIFY(makeClip(video(QStringLiteral("uhd.mp4")), 2, false, QStringLiteral("3840x2160")));
+    open();
+    waitLoaded();
+    VideoPlayer *p = m_form->player(1);
+    QVERIFY(p);
+    QVERIFY(!m_form->Unplayable[1]->isVisible());
+
+    // The interface's own timers keep their pace while it decodes.
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(p->isPlaying() || p->hasEnded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(p->time() > 0 || p->hasEnded(), 10000);
+    QVERIFY(!p->hasFailed());
+    QTRY_VERIFY(ticks >= 10);
+
+    // Full screen and back, then closing, each at once.
+    QTest::mouseClick(m_form->FullScreen[1], Qt::LeftButton);
+    QCOMPARE(p->geometry(), VideoLayout::fullScreenBounds(m_form->size()));
+    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QCOMPARE(p->geometry(), VideoLayout::tileBounds(1, m_form->size()));
+    QTest::mouseClick(m_form->CloseForm, Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form->player(1));
 }
 
 QTEST_MAIN(VideoTest)

@@ -4,12 +4,15 @@
 #include <unistd.h>
 #endif
 
+#include <functional>
+
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -58,6 +61,9 @@ public:
     bool mayShow(const QUrl &url);
     // The same rule for what the page asks for itself: frames, scripts' requests, pictures.
     bool mayReach(const QUrl &url) const;
+
+    // Set by the view: where a local PDF reached from a page goes instead of the viewer.
+    std::function<void(const QUrl &)> handOverPdf;
 
 protected:
     // Links that ask for a new window are loaded in place by the newWindowRequested handler;
@@ -185,6 +191,13 @@ bool LockedPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // which check for themselves.
     if (type != NavigationTypeTyped && !mayShow(url))
         return false;
+    if (handOverPdf && isMainFrame && type != NavigationTypeTyped && url.isLocalFile()
+        && isPdf(url)) {
+        // After this call: the handler may drop this very page.
+        QMetaObject::invokeMethod(
+            this, [this, url] { handOverPdf(url); }, Qt::QueuedConnection);
+        return false;
+    }
     // A PDF reached through a link would show the viewer's toolbar: reload it with the options.
     if (isMainFrame && type == NavigationTypeLinkClicked && isPdf(url) && !url.hasFragment()) {
         QMetaObject::invokeMethod(
@@ -285,7 +298,16 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+            [this](QWebEngineDownloadRequest *download) {
+                download->cancel();
+                // A PDF the engine took for a file to save: shown by the owner, if it wants.
+                const QUrl url = download->url();
+                if (m_page && m_page->handOverPdf && url.isLocalFile() && m_page->mayReach(url)
+                    && download->mimeType() == QLatin1String("application/pdf")) {
+                    QMetaObject::invokeMethod(
+                        this, [this, url] { emit localPdfRequested(url); }, Qt::QueuedConnection);
+                }
+            });
 
     QWebEngineSettings *settings = m_profile->settings();
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -351,7 +373,26 @@ BrowserView::BrowserView(QWidget *parent) : QWidget(parent)
             return;
         paperUnderPages();
         emit loadFinished(ok);
+        // A PDF named otherwise than *.pdf is known only once the engine has read it: the
+        // viewer's document tells its type.
+        const QUrl url = m_page->url();
+        if (ok && m_page->handOverPdf && url.isLocalFile() && !isPdf(url)) {
+            m_page->runJavaScript(QStringLiteral("document.contentType"),
+                                  [page = QPointer(m_page), url](const QVariant &type) {
+                                      if (page && page->handOverPdf && page->url() == url
+                                          && type.toString() == QLatin1String("application/pdf"))
+                                          page->handOverPdf(url);
+                                  });
+        }
     });
+}
+
+void BrowserView::setHandsOverLocalPdf(bool handsOver)
+{
+    if (handsOver)
+        m_page->handOverPdf = [this](const QUrl &url) { emit localPdfRequested(url); };
+    else
+        m_page->handOverPdf = nullptr;
 }
 
 void BrowserView::resizeEvent(QResizeEvent *event)

@@ -15,7 +15,7 @@ class QWebEngineUrlRequestInterceptor;
 // context menu, no print, JavaScript dialogs or pickers (colour, date, file), no
 // drag-and-drop navigation, no developer tools, no full screen, and no local file or folder
 // outside the folder of the address it was given, by any route. PDF files are shown by the
-// built-in viewer.
+// built-in viewer unless the owner takes them over (setHandsOverLocalPdf).
 // It is created when its view opens and destroyed when the view closes.
 class BrowserView : public QWidget
 {
@@ -44,8 +44,14 @@ public:
 
     QWebEngineView *view() const { return m_view; }
 
+    // A local PDF reached from a page (a link, a redirect, a new window) is handed over by
+    // localPdfRequested instead of being shown by the built-in viewer. Known by its name before
+    // the navigation, by its content after it: the engine reads the file, never this thread.
+    void setHandsOverLocalPdf(bool handsOver);
+
 signals:
     void loadFinished(bool ok);
+    void localPdfRequested(const QUrl &url);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

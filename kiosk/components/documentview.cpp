@@ -33,8 +33,15 @@ void DocumentView::setBackgroundColor(const QColor &color)
 template<typename View>
 View *DocumentView::use(QPointer<View> &keep)
 {
-    if (keep)
+    if (keep) {
+        // The other one, a PDF opened from a page, goes.
+        if (static_cast<QWidget *>(keep.data()) != m_pdf.data())
+            delete m_pdf;
+        if (static_cast<QWidget *>(keep.data()) != m_browser.data())
+            delete m_browser;
+        keep->show();
         return keep;
+    }
     delete m_pdf;
     delete m_browser;
     keep = new View(this);
@@ -51,28 +58,56 @@ void DocumentView::load(const QString &address)
     const QUrl url = BrowserView::urlFromAddress(address);
     if (url.isLocalFile() && DocumentFile::isPdf(url.toLocalFile())) {
         PdfView *pdf = use(m_pdf);
-        const bool ok = pdf->open(url.toLocalFile());
+        connect(pdf, &PdfView::opened, this, &DocumentView::loadFinished, Qt::UniqueConnection);
+        pdf->open(url.toLocalFile());
         if (hasFocus() || isAncestorOf(focusWidget()))
             pdf->setFocus();
-        QMetaObject::invokeMethod(
-            this, [this, ok] { emit loadFinished(ok); }, Qt::QueuedConnection);
         return;
     }
     BrowserView *browser = use(m_browser);
     connect(browser, &BrowserView::loadFinished, this, &DocumentView::loadFinished,
             Qt::UniqueConnection);
+    browser->setHandsOverLocalPdf(true);
+    connect(browser, &BrowserView::localPdfRequested, this, &DocumentView::showLinkedPdf,
+            Qt::UniqueConnection);
     browser->load(address);
+}
+
+// The page stays behind, hidden, for back().
+void DocumentView::showLinkedPdf(const QUrl &url)
+{
+    if (!m_browser)
+        return;
+    const bool focused = hasFocus() || isAncestorOf(focusWidget());
+    delete m_pdf;
+    m_pdf = new PdfView(this);
+    m_pdf->setBackgroundColor(m_background);
+    layout()->addWidget(m_pdf);
+    m_pdf->setGeometry(rect());
+    m_browser->hide();
+    m_pdf->show();
+    if (focused)
+        m_pdf->setFocus();
+    m_pdf->open(url.toLocalFile());
+    // Known by its content only after the browser went there: its page is the one before.
+    if (m_browser->url().adjusted(QUrl::RemoveFragment) == url)
+        m_browser->back();
 }
 
 void DocumentView::back()
 {
+    if (m_pdf && m_browser) {
+        delete m_pdf;
+        m_browser->show();
+        return;
+    }
     if (m_browser)
         m_browser->back();
 }
 
 void DocumentView::forward()
 {
-    if (m_browser)
+    if (m_browser && !m_pdf)
         m_browser->forward();
 }
 

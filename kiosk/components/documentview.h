@@ -12,6 +12,8 @@ class PdfView;
 // goes to the native PDF view, which shows it at once and for a fraction of the browser's
 // memory; everything else to the locked-down browser. Only the one in use exists: the browser
 // engine is started only for an address that needs it.
+// A local PDF that a page leads to opens in the native view as well, over the page, and back()
+// returns to the page.
 // Its operations are the browser view's, so a caller that showed addresses there swaps it in.
 class DocumentView : public QWidget
 {
@@ -23,7 +25,7 @@ public:
     void setBackgroundColor(const QColor &color);
     // A web address, a file URL or a local file path.
     void load(const QString &address);
-    // The browser's history; a PDF has none.
+    // The browser's history; a PDF opened from a page goes back to that page.
     void back();
     void forward();
     QUrl url() const;
@@ -39,6 +41,7 @@ signals:
 private:
     template<typename View>
     View *use(QPointer<View> &keep);
+    void showLinkedPdf(const QUrl &url);
 
     QColor m_background = Qt::black;
     QPointer<PdfView> m_pdf;

@@ -2,12 +2,16 @@
 
 #include "documentfile.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGestureEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPinchGesture>
+#include <QPromise>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -33,6 +37,134 @@ void deleteDocument(QPdfDocument *document)
     else
         document->deleteLater();
 }
+
+struct Loaded
+{
+    std::shared_ptr<QPdfDocument> document;
+    QList<QSizeF> pageSizes; // points
+    PdfView::Problem problem = PdfView::Problem::None;
+};
+
+// Files up to this size are read whole, so that rendering never goes back to the share.
+constexpr qint64 maximumCopy = 64 * 1024 * 1024;
+
+// On a loading thread: everything that touches the file, which may hang on a share.
+Loaded loadDocument(const QString &path, QThread *home)
+{
+    using Problem = PdfView::Problem;
+    Loaded loaded;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        loaded.problem = Problem::Missing;
+        return loaded;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.problem = Problem::Unreadable;
+        return loaded;
+    }
+    auto *document = new QPdfDocument;
+    std::shared_ptr<QPdfDocument> holder(document, deleteDocument);
+    QPdfDocument::Error error = QPdfDocument::Error::None;
+    bool cutShort = false;
+    if (info.isFile() && info.size() > maximumCopy) {
+        file.close();
+        error = document->load(path);
+        cutShort = DocumentFile::isCutShort(path);
+    } else {
+        // Not size(): a pipe or a special file tells 0 and still has bytes.
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty()) {
+            loaded.problem =
+                file.error() == QFileDevice::NoError ? Problem::Empty : Problem::Unreadable;
+            return loaded;
+        }
+        auto *buffer = new QBuffer(document);
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        document->load(buffer);
+        error = document->error();
+        cutShort = DocumentFile::isCutShort(bytes);
+    }
+    switch (error) {
+    case QPdfDocument::Error::None:
+        break;
+    case QPdfDocument::Error::IncorrectPassword:
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        loaded.problem = Problem::Password;
+        break;
+    case QPdfDocument::Error::FileNotFound:
+        loaded.problem = Problem::Unreadable;
+        break;
+    default:
+        loaded.problem = cutShort ? Problem::CutShort : Problem::Damaged;
+        break;
+    }
+    if (loaded.problem == Problem::None && document->pageCount() <= 0)
+        loaded.problem = cutShort ? Problem::CutShort : Problem::Damaged;
+    if (loaded.problem != Problem::None)
+        return loaded;
+    for (int page = 0; page < document->pageCount(); ++page) {
+        const QSizeF size = document->pagePointSize(page);
+        loaded.pageSizes.append(size.isEmpty() ? QSizeF(595, 842) : size);
+    }
+    // Handed over to the interface thread, which renders and deletes it.
+    document->moveToThread(home);
+    loaded.document = std::move(holder);
+    return loaded;
+}
+
+// The loading threads. A file on a share that stops answering holds its thread until the share
+// answers, maybe never, so: a few threads rather than one, an opening of a file already being
+// loaded waits for that load rather than taking another thread, and when every thread is held
+// an opening fails at once rather than queueing behind them. Used on the interface thread only.
+class Loads
+{
+public:
+    static constexpr int threads = 3;
+
+    static Loads &instance()
+    {
+        // Never destroyed: the program must be able to exit past a thread stuck in a read.
+        static Loads *loads = new Loads;
+        return *loads;
+    }
+
+    QFuture<Loaded> start(const QString &path)
+    {
+        m_running.removeIf([](const auto &it) { return it.value().isFinished(); });
+        const auto it = m_running.constFind(path);
+        if (it != m_running.cend())
+            return *it;
+        auto promise = std::make_shared<QPromise<Loaded>>();
+        QFuture<Loaded> future = promise->future();
+        promise->start();
+        QThread *home = QCoreApplication::instance()->thread();
+        const bool started = m_pool.tryStart([promise, path, home] {
+            promise->addResult(loadDocument(path, home));
+            promise->finish();
+        });
+        if (!started) {
+            Loaded refused;
+            refused.problem = PdfView::Problem::Unreadable;
+            promise->addResult(refused);
+            promise->finish();
+            return future;
+        }
+        m_running.insert(path, future);
+        return future;
+    }
+
+private:
+    Loads()
+    {
+        m_pool.setMaxThreadCount(threads);
+        m_pool.setObjectName(QStringLiteral("pdfLoad"));
+    }
+
+    QThreadPool m_pool;
+    QHash<QString, QFuture<Loaded>> m_running;
+};
 
 } // namespace
 
@@ -62,6 +194,10 @@ PdfView::PdfView(QWidget *parent) : QAbstractScrollArea(parent)
 
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->grabGesture(Qt::PinchGesture);
+
+    m_loadTimer.setSingleShot(true);
+    connect(&m_loadTimer, &QTimer::timeout, this,
+            [this] { showLoaded(nullptr, {}, Problem::Unreadable); });
 }
 
 PdfView::~PdfView()
@@ -104,6 +240,8 @@ QString PdfView::messageFor(Problem problem)
 
 void PdfView::close()
 {
+    delete m_load;
+    m_loadTimer.stop();
     ++m_generation;
     m_renderThread.clear();
     m_document.reset();
@@ -119,52 +257,43 @@ void PdfView::close()
     QScroller::scroller(viewport())->stop();
 }
 
-bool PdfView::open(const QString &path)
+void PdfView::open(const QString &path)
 {
     close();
     m_path = path;
+    setAccessibleDescription(QString());
+    viewport()->update();
 
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        m_problem = Problem::Missing;
-    } else if (!info.isReadable()) {
-        m_problem = Problem::Unreadable;
-    } else if (info.size() == 0) {
-        m_problem = Problem::Empty;
-    } else {
-        std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
-        switch (document->load(path)) {
-        case QPdfDocument::Error::None:
-            break;
-        case QPdfDocument::Error::IncorrectPassword:
-        case QPdfDocument::Error::UnsupportedSecurityScheme:
-            m_problem = Problem::Password;
-            break;
-        case QPdfDocument::Error::FileNotFound:
-            m_problem = Problem::Unreadable;
-            break;
-        default:
-            m_problem = DocumentFile::isCutShort(path) ? Problem::CutShort : Problem::Damaged;
-            break;
-        }
-        if (m_problem == Problem::None && document->pageCount() <= 0)
-            m_problem = DocumentFile::isCutShort(path) ? Problem::CutShort : Problem::Damaged;
-        if (m_problem == Problem::None) {
-            m_document = std::move(document);
-            for (int page = 0; page < m_document->pageCount(); ++page) {
-                const QSizeF size = m_document->pagePointSize(page);
-                m_pageSizes.append(size.isEmpty() ? QSizeF(595, 842) : size);
-            }
-        }
+    auto *watcher = new QFutureWatcher<Loaded>(this);
+    m_load = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const Loaded loaded = watcher->result();
+        showLoaded(loaded.document, loaded.pageSizes, loaded.problem);
+    });
+    watcher->setFuture(Loads::instance().start(path));
+    m_loadTimer.start(m_loadBound);
+}
+
+void PdfView::showLoaded(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes,
+                         Problem problem)
+{
+    // A load that ran late goes on by itself; its result is dropped with its watcher.
+    if (m_load)
+        m_load->deleteLater();
+    m_load = nullptr;
+    m_loadTimer.stop();
+    m_problem = problem;
+    if (problem == Problem::None) {
+        m_document = std::move(document);
+        m_pageSizes = pageSizes;
     }
-
     layoutPages();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     setAccessibleDescription(message());
     viewport()->update();
     requestVisiblePages();
-    return m_problem == Problem::None;
+    emit opened(problem == Problem::None);
 }
 
 int PdfView::pageWidth() const

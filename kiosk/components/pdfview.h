@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 class QPdfDocument;
@@ -16,8 +19,9 @@ class QPdfDocument;
 // by a finger with kinetic scrolling, zoomed by pinching or a double tap. Nothing else: no
 // toolbar, no selection, no links out. Pages are rendered on a thread of the view's own at the
 // screen's pixel density, and only the ones on screen (and their neighbours), so a long
-// document opens as fast as a short one. A document that cannot be shown leaves a message in
-// the view.
+// document opens as fast as a short one. The file is read and parsed off the user-interface
+// thread too, within a bound: a share that stops answering leaves the "no access" message,
+// never a frozen screen. A document that cannot be shown leaves a message in the view.
 class PdfView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -29,11 +33,16 @@ public:
 
     void setBackgroundColor(const QColor &color);
 
-    // Shows the PDF file at path from its first page at the width of the view. False when it
-    // cannot be shown; problem() then tells why and the view shows its message.
-    bool open(const QString &path);
+    // Starts showing the PDF file at path from its first page at the width of the view;
+    // opened() tells when it is there or cannot be shown (problem() then tells why and the
+    // view shows its message).
+    void open(const QString &path);
     QString path() const { return m_path; }
+    bool isLoading() const { return bool(m_load); }
     Problem problem() const { return m_problem; }
+    // How long a file may take to be read before the view gives up on it.
+    void setLoadBound(std::chrono::milliseconds bound) { m_loadBound = bound; }
+    static constexpr std::chrono::milliseconds defaultLoadBound { 3000 };
     // The text the view shows instead of the document; empty while it shows one.
     QString message() const { return messageFor(m_problem); }
     static QString messageFor(Problem problem);
@@ -51,6 +60,8 @@ public:
     static constexpr qreal maximumZoom = 4.0;
 
 signals:
+    // Once per open() that was not overtaken by another one.
+    void opened(bool ok);
     // The first time after open() that a rendered page reached the screen.
     void firstPagePainted();
 
@@ -70,6 +81,8 @@ private:
     };
 
     void close();
+    void showLoaded(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes,
+                    Problem problem);
     void layoutPages();
     int pageWidth() const; // device-independent pixels
     QSize pageSize(int page) const;
@@ -78,6 +91,9 @@ private:
     void requestVisiblePages();
     void renderNext();
 
+    QPointer<QObject> m_load; // the pending load's watcher
+    QTimer m_loadTimer;
+    std::chrono::milliseconds m_loadBound = defaultLoadBound;
     std::shared_ptr<QPdfDocument> m_document;
     QString m_path;
     Problem m_problem = Problem::None;

@@ -32,8 +32,11 @@ QStringList defaultArguments()
                               QStringLiteral("--no-video-title-show"), QStringLiteral("--no-osd"),
                               QStringLiteral("--no-stats") };
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // Qt owns Xlib in this process; libVLC talks XCB only.
-        arguments << QStringLiteral("--no-xlib") << QStringLiteral("--vout=xcb_x11");
+        // Qt owns Xlib in this process; libVLC talks XCB only. That output scales the picture
+        // to the tile or to the screen above the bar on the processor: bilinear costs a
+        // fraction of the default bicubic and looks the same at these sizes.
+        arguments << QStringLiteral("--no-xlib") << QStringLiteral("--vout=xcb_x11")
+                  << QStringLiteral("--swscale-mode=0");
     } else {
         arguments << QStringLiteral("--vout=vdummy") << QStringLiteral("--aout=adummy");
     }
@@ -69,6 +72,15 @@ void VideoPlayer::returnFreedMemory()
     // The decoders' frames were freed in the arenas of threads that are gone; glibc keeps
     // them mapped unless asked, and a kiosk opens the screen thousands of times.
     malloc_trim(0);
+#endif
+}
+
+void VideoPlayer::prepareProcess()
+{
+#ifdef __GLIBC__
+    // One arena per core: the threads still allocate side by side. glibc fixes the limit
+    // once the process has more than eight arenas, hence before any thread.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -29,6 +29,10 @@ public:
     static libvlc_instance_t *instance();
     // Hands memory freed by destroyed players back to the system.
     static void returnFreedMemory();
+    // Call first thing in main(), before any thread starts: libVLC's decoding threads would
+    // otherwise each get a memory arena of their own, which keeps what every opening of the
+    // video screen leaves scattered in it (RSS +60 % over the first twenty openings).
+    static void prepareProcess();
     // Releases the instance (the program's end); no player may be left.
     static void releaseInstance();
 

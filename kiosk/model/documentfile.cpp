@@ -28,4 +28,11 @@ bool isCutShort(const QString &path)
     return !file.read(tail).contains("%%EOF");
 }
 
+bool isCutShort(const QByteArray &bytes)
+{
+    if (!bytes.left(1024).contains("%PDF-"))
+        return false;
+    return !bytes.right(1024).contains("%%EOF");
+}
+
 } // namespace DocumentFile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What a document address names on disk, read from the file itself: operators name PDF files
@@ -14,5 +15,7 @@ bool isPdf(const QString &path);
 // True when a file that starts as a PDF lacks its closing "%%EOF" marker: it was cut short,
 // typically while still being copied onto the share.
 bool isCutShort(const QString &path);
+// The same for the whole file's bytes.
+bool isCutShort(const QByteArray &bytes);
 
 } // namespace DocumentFile
