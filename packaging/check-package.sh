@@ -233,6 +233,8 @@ kiosk_pid() {
     for pid in $(pgrep -x Tablo || true); do
         [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$installed/Tablo" ] && echo "$pid"
     done
+    # Other programs named Tablo may run beside it (another kiosk, a test's): not a failure.
+    return 0
 }
 (cd / && NO_USER_MANAGER=1 PATH="$sys/bin:$PATH" XDG_RUNTIME_DIR="$runtime" \
     XDG_CACHE_HOME="$work/cache" TABLO_WEATHER_FEED_BASE=http://127.0.0.1:9/xml/ \

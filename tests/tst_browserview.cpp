@@ -354,13 +354,18 @@ void TestBrowserView::pagesLieOnWhitePaper()
     QTRY_COMPARE_WITH_TIMEOUT(view.view()->grab().toImage().pixelColor(blank), paper, 5000);
     // The plain page's black text shows on it.
     if (address.endsWith(QLatin1String("plain.html"))) {
-        const QImage shown = view.view()->grab().toImage();
-        bool dark = false;
-        for (int y = 0; y < 120 && !dark; ++y) {
-            for (int x = 0; x < 400 && !dark; ++x)
-                dark = shown.pixelColor(x, y).lightness() < 60;
-        }
-        QVERIFY(dark);
+        // The paper may come a frame before the text painted on it.
+        const auto textShows = [&view] {
+            const QImage shown = view.view()->grab().toImage();
+            for (int y = 0; y < 120; ++y) {
+                for (int x = 0; x < 400; ++x) {
+                    if (shown.pixelColor(x, y).lightness() < 60)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(textShows(), 5000);
     }
     // Another colour later does not take the paper away.
     view.setBackgroundColor(Qt::black);

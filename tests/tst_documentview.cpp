@@ -288,7 +288,9 @@ void TestDocumentView::htmlPageOnWhitePaper()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QVERIFY(finished.at(0).at(0).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(shareOf(screenOf(m_view), m_view->rect(), Qt::white) > 0.9, 5000);
-    QVERIFY(shareOf(screenOf(m_view), QRect(0, 0, 400, 80), Qt::black) > 0.01);
+    // The paper may come a frame before the text painted on it.
+    QTRY_VERIFY_WITH_TIMEOUT(shareOf(screenOf(m_view), QRect(0, 0, 400, 80), Qt::black) > 0.01,
+                             5000);
 }
 
 void TestDocumentView::pdfPaintedAtWidth()

@@ -823,9 +823,14 @@ void SettingsTest::saveAppliesToMainScreen()
     QCOMPARE(s.ScrollingTextContent, "Добро пожаловать.Занятия с 9:00");
     QCOMPARE(Form1->ScrollingLine->text(), s.ScrollingTextContent);
     QCOMPARE(Form1->ScrollingLine->step(), 4);
-    QStringList list = Form1->photoStrip()->list();
-    list.sort();
-    QCOMPARE(list, QStringList({ photos + "a.jpg", photos + "b.png" }));
+    // The strip lists the new folder off the screen's thread: the list follows shortly.
+    const auto sortedList = [] {
+        QStringList list = Form1->photoStrip()->list();
+        list.sort();
+        return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sortedList(), QStringList({ photos + "a.jpg", photos + "b.png" }),
+                              5000);
     QCOMPARE(s.StyleName, "Light");
     QCOMPARE(s.ButtonFontStyles, "[fsBold,fsItalic]");
 }

@@ -492,9 +492,11 @@ void WatchdogTest::snapshotKnowsProgramsByTheLinkTheyWereStartedBy()
     });
 
     const std::unique_ptr<Processes> system = Processes::createSystem();
-    const std::optional<QStringList> names = system->snapshot();
-    QVERIFY(names.has_value());
-    QVERIFY(names->contains(QStringLiteral("KioskByLink")));
+    // The started process may not show its new name in the very first look.
+    std::optional<QStringList> names;
+    QTRY_VERIFY_WITH_TIMEOUT((names = system->snapshot()).has_value()
+                                 && names->contains(QStringLiteral("KioskByLink")),
+                             5000);
     // The file's own name still counts.
     QVERIFY(names->contains(QFileInfo(QStringLiteral(WATCHDOG_HELPER)).fileName()));
 #else
