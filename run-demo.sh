@@ -2,7 +2,8 @@
 # Builds Tablo and starts it full screen on a demo folder with sample content.
 # Without a display it runs under Xvfb and saves a screenshot instead:
 #   ./run-demo.sh                       (on a desktop: the kiosk itself; Alt+F4 asks for the password)
-#   ./run-demo.sh --screenshot FILE     (no display needed: a picture of the main screen)
+#   ./run-demo.sh --screenshot FILE     (no display needed: a picture of the main screen;
+#                                        SHOT_SCREEN=1024x768 picks the screen's size)
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 shot=""
@@ -57,11 +58,12 @@ if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 [ -n "$shot" ] || shot="$root/build/demo-screenshot.png"
-echo "No display: running Tablo under Xvfb (1280x1024) and saving a screenshot."
+screen=${SHOT_SCREEN:-1280x1024}
+echo "No display: running Tablo under Xvfb ($screen) and saving a screenshot."
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
     ./Tablo & pid=$!
     sleep "${SHOT_DELAY:-6}"
     import -window root "$0"
