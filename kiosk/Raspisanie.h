@@ -1,5 +1,7 @@
 #pragma once
 
+#include "captionbutton.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QList>
@@ -57,27 +59,7 @@ public:
         QWidget *m_moreAbove = nullptr;
     };
 
-    // A touch button whose caption wraps onto more lines, or takes a smaller font, rather than
-    // being cut off (long section names, "Главное меню" in large fonts); the previous and next
-    // buttons carry an arrow, since with two groups both show the same name.
-    class CaptionButton : public QPushButton
-    {
-    public:
-        enum class Arrow { None, Back, Forward };
-        CaptionButton(const QString &text, QWidget *parent, Arrow arrow = Arrow::None);
-
-        // The font the caption is drawn in: the button's own where the caption fits.
-        QFont captionFont() const;
-        // Where the caption is drawn.
-        QRect captionRect() const;
-
-    protected:
-        void paintEvent(QPaintEvent *event) override;
-
-    private:
-        int arrowSize() const;
-        Arrow m_arrow;
-    };
+    using CaptionButton = ::CaptionButton;
 
     explicit TMyRaspisanie(QWidget *parent = nullptr);
     ~TMyRaspisanie() override;

@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "captionbutton.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "documentview.h"
@@ -129,8 +130,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
+    // Their captions give way (wrap, then a smaller drawing) where a large font meets a small
+    // screen; the font the settings give stays the button's own.
     auto sectionButton = [this](const char *name) {
-        auto *button = new QPushButton(this);
+        auto *button = new CaptionButton(QString(), this);
         button->setObjectName(QLatin1String(name));
         button->setFocusPolicy(Qt::NoFocus);
         return button;

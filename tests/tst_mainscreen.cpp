@@ -4,11 +4,13 @@
 #include "Unit4.h"
 #include "Unit6.h"
 #include "browserview.h"
+#include "captionbutton.h"
 #include "dialogs.h"
 #include "documentview.h"
 #include "idle.h"
 #include "inistore.h"
 #include "kiosktestsupport.h"
+#include "mainlayout.h"
 #include "platform.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
@@ -43,6 +45,8 @@ private slots:
     void layoutAt1280x1024();
     void buttonFonts_data();
     void buttonFonts();
+    void sectionCaptionsFitAtEverySize_data();
+    void sectionCaptionsFitAtEverySize();
     void scrollingLine_data();
     void scrollingLine();
     void badInputStartsWithDefaults_data();
@@ -197,6 +201,70 @@ void MainScreenTest::buttonFonts()
         if (b != Form1->SpeedButton10)
             QCOMPARE(b->font().pointSize(), 16);
     }
+}
+
+void MainScreenTest::sectionCaptionsFitAtEverySize_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("styles");
+    // Where a caption in the button's own font would run past its edges on one line.
+    QTest::addColumn<bool>("crowded");
+    for (const QSize &screen : { QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080) }) {
+        const QByteArray name =
+            QByteArray::number(screen.width()) + "x" + QByteArray::number(screen.height());
+        QTest::newRow(name + ", 16 pt") << screen << 16 << "[fsBold]" << false;
+        QTest::newRow(name + ", 28 pt bold italic")
+            << screen << 28 << "[fsBold,fsItalic]" << (screen.width() == 1024);
+    }
+}
+
+// The section buttons' captions wrap or are drawn smaller where a large font meets a small
+// screen, never cut off at the button's edges; the button keeps the font the settings give.
+void MainScreenTest::sectionCaptionsFitAtEverySize()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, points);
+    QFETCH(QString, styles);
+    QFETCH(bool, crowded);
+    QVERIFY(writeBytes(path("vitrina.ini"),
+                       cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Serif\r\nsize="
+                              + QString::number(points) + "\r\nsizesite="
+                              + QString::number(points + 4) + "\r\nStyleFont=" + styles + "\r\n")));
+    start();
+    // The buttons where the main screen's layout puts them on a screen of that size.
+    const MainLayout l =
+        MainLayout::compute(screen.width(), screen.height(), MainLayout::Weather::Shown);
+    Form1->SpeedButton10->setGeometry(l.SpeedButton10);
+    Form1->Button21->setGeometry(l.Button21);
+    Form1->Button22->setGeometry(l.Button22);
+    Form1->Raspisanie1->setGeometry(l.Raspisanie1);
+    Form1->Raspisanie3->setGeometry(l.Raspisanie3);
+    bool plainWouldBeCut = false;
+    for (QPushButton *b : { Form1->SpeedButton10, Form1->Button21, Form1->Button22,
+                            Form1->Raspisanie1, Form1->Raspisanie3 }) {
+        auto *caption = dynamic_cast<CaptionButton *>(b);
+        QVERIFY2(caption, qPrintable(b->objectName()));
+        QCOMPARE(b->font().pointSize(), b == Form1->SpeedButton10 ? points + 4 : points);
+        const QRect room = caption->captionRect();
+        QVERIFY(b->rect().contains(room));
+        plainWouldBeCut =
+            plainWouldBeCut || QFontMetrics(b->font()).horizontalAdvance(b->text()) > room.width();
+        const QFontMetrics metrics(caption->captionFont());
+        QRect need = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, b->text());
+        if (need.height() <= metrics.lineSpacing() + 1)
+            need.setHeight(metrics.tightBoundingRect(b->text()).height());
+        QVERIFY2(need.width() <= room.width() && need.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(b->objectName(), b->text())
+                                .arg(need.width())
+                                .arg(need.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+    // The row that shows the fault: drawn plainly, some caption would be cut.
+    if (crowded)
+        QVERIFY(plainWouldBeCut);
 }
 
 void MainScreenTest::scrollingLine_data()
