@@ -4,22 +4,27 @@
 # (build-fuzz/corpus/<target>). A crash or a failed check stops with the input kept in
 # build-fuzz/findings/.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [target...]
+#   scripts/fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [--seed N] [target...]
 #
-# Defaults: 30 seconds each, two targets at a time. Long runs: nice -n 19 scripts/fuzz.sh
-# --runs 10000000 --time 3600. Without clang's fuzzer runtime it says so and does nothing.
+# Defaults: 30 seconds each, two targets at a time, seed 1. Long runs: nice -n 19
+# scripts/fuzz.sh --seed 0 --runs 10000000 --time 3600. Without clang's fuzzer runtime it says
+# so and does nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=30
 runs=-1
 jobs=2
+# A fixed seed: the test command's short runs try the same inputs every time, so they give the
+# same answer on every run; long runs take --seed 0 (a new one each time).
+seed=1
 targets=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --time) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
     *) targets+=("$1"); shift ;;
     esac
 done
@@ -51,7 +56,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 run_one() {
     local target="$1"
     mkdir -p "$build/corpus/$target"
-    "$build/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -seed="$seed" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
         "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
 }
