@@ -572,14 +572,20 @@ void ShareTest::settingsWindowDuringHang()
         // file and the main screen.
         QVERIFY(share.release());
         QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(shared), 0, 5000);
+        // The installation's bound: on a busy machine a short one could pass while answering.
+        FileReader::instance().setBound(0);
         type(Form3->Edit3, QStringLiteral("События"));
         QTest::mouseClick(Form3->Button11, Qt::LeftButton);
+        FileReader::instance().setBound(400);
         Form3->close();
     };
     showModal(Form3);
     QVERIFY2(ticksDuringSave > 3, qPrintable(QString::number(ticksDuringSave)));
     QCOMPARE(typed, QStringList({ "Колледж", "9" }));
-    QCOMPARE(m_dialogs.messages.size(), 1);
+    QStringList said;
+    for (const auto &m : std::as_const(m_dialogs.messages))
+        said << m.text;
+    QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral(" | "))));
     QVERIFY2(m_dialogs.messages.at(0).text.contains(QStringLiteral("не отвечает")),
              qPrintable(m_dialogs.messages.at(0).text));
     const IniSnapshot file(backed);
