@@ -4,10 +4,13 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class BellTab;
 class CalendarEditor;
+class IniReader;
 class IniStore;
 class ScheduleTab;
 class QCheckBox;
@@ -115,14 +118,26 @@ private:
     enum class Reload { Opening, Close };
     void createControls();
     QWidget *createGeneralTab();
-    void loadFields(Reload reload);
-    QString readMain(const char *section, const char *key, const QString &def) const;
+    void loadFields(Reload reload, const IniReader *main);
+    static QString readMain(const IniReader *main, const char *section, const char *key,
+                            const QString &def);
     void styleBoxToggled(QCheckBox *box, bool checked);
     bool numberFieldsValid();
-    bool writeMainSettings();
-    void applyToMainScreen();
+    QList<GeneralSettings::KeyValue> mainSettingsValues() const;
+    void applyToMainScreen(const IniReader &main);
     void changePassword();
     QString pickFolder(const QString &title);
 
+    // Files are read and written off the screen's thread; these wait for the answer (at most
+    // the reader's bound) with the event loop running.
+    template<typename T, typename Ask>
+    std::optional<T> awaitAnswer(Ask ask);
+    template<typename T>
+    std::optional<T> awaitWrite(const QString &file, std::function<T()> work);
+    template<typename T>
+    std::optional<T> awaitRead(const QString &key, std::function<T()> work);
+
     bool m_open = false;
+    // A city code the file did not take has been reported in this opening.
+    bool m_cityWarned = false;
 };

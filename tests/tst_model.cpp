@@ -1,7 +1,9 @@
+#include "generalsettings.h"
 #include "idle.h"
 #include "inistore.h"
 #include "installationsettings.h"
 #include "mainlayout.h"
+#include "passwordcheck.h"
 #include "platform.h"
 #include "rereadsettings.h"
 #include "runtimesettings.h"
@@ -36,6 +38,9 @@ private slots:
     void locatorKeepsPathWhenMarked_data();
     void locatorKeepsPathWhenMarked();
     void locatorPassword();
+    void settingsWindowPassword_data();
+    void settingsWindowPassword();
+    void settingsWindowWriteAndOpening();
     void locatorEmptyPath_data();
     void locatorEmptyPath();
 
@@ -174,6 +179,91 @@ void ModelTest::locatorPassword()
     RuntimeSettings state;
     readLocator(locator, state);
     QCOMPARE(state.AccessPassword, "Secret1");
+}
+
+// The settings window's password store: a new password or a plain one left by an older file
+// is written hashed; a hashed one is left alone; a locator that cannot be replaced says so.
+void ModelTest::settingsWindowPassword_data()
+{
+    QTest::addColumn<QByteArray>("locator");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("plainStored"); // empty: nothing written
+    QTest::addColumn<bool>("fails");
+    const QByteArray plain = "[passwd]\r\npasswd=Old1\r\n[ini]\r\nfile=1\r\n";
+    QTest::newRow("new password") << plain << "New2"
+                                  << "New2" << false;
+    QTest::newRow("plain left by an older file") << plain << ""
+                                                 << "Old1" << false;
+    QTest::newRow("no password key") << QByteArray("[ini]\r\nfile=1\r\n") << ""
+                                     << "" << false;
+    QTest::newRow("locator is a folder") << QByteArray() << "New2"
+                                         << "" << true;
+}
+
+void ModelTest::settingsWindowPassword()
+{
+    QFETCH(QByteArray, locator);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, plainStored);
+    QFETCH(bool, fails);
+    const QString file = path(LocatorFileName);
+    if (locator.isEmpty())
+        QVERIFY(QDir().mkpath(file));
+    else
+        QVERIFY(writeBytes(file, locator));
+    const std::optional<QString> stored = GeneralSettings::storePassword(file, newPassword);
+    QCOMPARE(!stored, fails);
+    if (fails)
+        return;
+    if (plainStored.isEmpty()) {
+        QCOMPARE(*stored, QString());
+        QCOMPARE(readBytes(file), locator);
+        return;
+    }
+    QVERIFY(PasswordCheck::isHashed(*stored));
+    QVERIFY(PasswordCheck::matches(plainStored, *stored));
+    QCOMPARE(IniStore(file).readString("passwd", "passwd", ""), *stored);
+    // Hashed now: the next Save leaves it as it is.
+    const QByteArray hashed = readBytes(file);
+    QCOMPARE(GeneralSettings::storePassword(file, QString()), QString());
+    QCOMPARE(readBytes(file), hashed);
+}
+
+// Save's keys land in one write and the file as written comes back; the opening finds the
+// settings file through the locator, a folder named there is no file.
+void ModelTest::settingsWindowWriteAndOpening()
+{
+    const QString main = path(MainFileName);
+    QVERIFY(writeBytes(main, "[ini]\r\nfile=1\r\n[time]\r\nimage=5\r\n"));
+    const auto written = GeneralSettings::writeKeys(
+        main, { { "time", "image", "9" }, { "Name", "ButtonSite", "X" }, { "time", "page", "4" } });
+    QVERIFY(written);
+    QCOMPARE(written->readString("Name", "ButtonSite", ""), "X");
+    QCOMPARE(readBytes(main),
+             QByteArray("[ini]\r\nfile=1\r\n[time]\r\nimage=9\r\npage=4\r\n[Name]\r\n"
+                        "ButtonSite=X\r\n"));
+    // A folder cannot be written: nothing comes back.
+    QVERIFY(QDir().mkpath(path("folder.ini")));
+    QVERIFY(!GeneralSettings::writeKeys(path("folder.ini"), { { "time", "image", "9" } }));
+
+    QVERIFY(
+        writeBytes(path(LocatorFileName), "[file]\r\nfiledir=" + QFile::encodeName(main) + "\r\n"));
+    auto files = GeneralSettings::readOpeningFiles(path(LocatorFileName), "unused");
+    QCOMPARE(files.mainPath, main);
+    QVERIFY(!files.folder);
+    QVERIFY(files.main);
+    QCOMPARE(files.main->readString("time", "image", ""), "9");
+    QCOMPARE(files.schedulePath, QDir::toNativeSeparators(path(ScheduleFileName)));
+    QCOMPARE(files.calendarPath, QDir::toNativeSeparators(path("dateini.ini")));
+
+    QVERIFY(writeBytes(path(LocatorFileName),
+                       "[file]\r\nfiledir=" + QFile::encodeName(path("folder.ini")) + "\r\n"));
+    files = GeneralSettings::readOpeningFiles(path(LocatorFileName), "unused");
+    QVERIFY(files.folder);
+    QVERIFY(!files.main);
+    // No locator: the given default.
+    QVERIFY(QFile::remove(path(LocatorFileName)));
+    QCOMPARE(GeneralSettings::readOpeningFiles(path(LocatorFileName), main).mainPath, main);
 }
 
 void ModelTest::locatorEmptyPath_data()

@@ -491,10 +491,11 @@ void SettingsTest::citySelection()
         view->setCurrentIndex(view->model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_Return);
         afterChoosing = Form3->Edit1->text();
-        // Each key release writes the code at once.
+        // Each key release writes the code at once, off the screen's thread.
         Form3->Edit1->setFocus();
         Form3->Edit1->selectAll();
         QTest::keyClicks(Form3->Edit1, "12345");
+        QTRY_VERIFY(readBytes(path("vitrina.ini")).contains("sity=12345\r\n"));
         fileAfterTyping = readBytes(path("vitrina.ini"));
         afterUnknown = Form3->ComboBox4->currentText();
         QTest::mouseClick(Form3->Button12, Qt::LeftButton);
@@ -1147,11 +1148,11 @@ void SettingsTest::realProgram()
         toSave << "Tab";
     keysTo(settings, toSave);
     keysTo(settings, { "space" });
+    // The main screen shows the new caption at once: its site button looks different. Save
+    // works off the screen's thread and takes no keys until then.
+    QTRY_VERIFY_WITH_TIMEOUT(siteButtonShot() != before, 5000);
     keysTo(settings, { "Tab", "space" });
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(pid, "Настройки").isEmpty(), 10000);
-
-    // The main screen shows the new caption at once: its site button looks different.
-    QTRY_VERIFY_WITH_TIMEOUT(siteButtonShot() != before, 5000);
 
     // Exit with the password; the file keeps the values.
     keysTo(main, { "alt+F4" });

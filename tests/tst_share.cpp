@@ -1,9 +1,11 @@
 #include "Raspisanie.h"
 #include "Unit1.h"
+#include "Unit3.h"
 #include "Unit5.h"
 #include "clock.h"
 #include "filereader.h"
 #include "idle.h"
+#include "inistore.h"
 #include "kiosktestsupport.h"
 #include "mainlayout.h"
 #include "runtimesettings.h"
@@ -11,10 +13,13 @@
 #include "testsupport.h"
 #include "weatherfetch.h"
 #include "windows.h"
+#include "writequeue.h"
 #include "xdotoolsupport.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
@@ -153,11 +158,13 @@ private slots:
     void readerJoinsStuckRequests();
     void readerWaitIsBounded();
     void readerDropsAnswerForGoneReceiver();
+    void writesOfOneFileKeepTheirOrder();
 
     // The main screen against a share that hangs.
     void rereadDuringHangKeepsScreen();
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
+    void settingsWindowDuringHang();
 
     // The real program.
     void kioskStartsAndTicksWhileShareHangs();
@@ -292,6 +299,56 @@ void ShareTest::readerDropsAnswerForGoneReceiver()
     QTRY_VERIFY(!reader.isPending<int>(QStringLiteral("gone")));
     QCoreApplication::processEvents();
     QVERIFY(!called);
+}
+
+// Writes of one file run one at a time in the order asked, also behind a stuck one: none can
+// undo a later one. Answers past the bound come as "not written"; the writes still land.
+void ShareTest::writesOfOneFileKeepTheirOrder()
+{
+    WriteQueue &queue = WriteQueue::instance();
+    const QString file = QStringLiteral("/shared/order.ini");
+    QSemaphore gate;
+    QMutex mutex;
+    QList<int> done;
+    int running = 0;
+    int mostAtOnce = 0;
+    QObject receiver;
+    QList<std::optional<int>> answers;
+    for (int i = 0; i < 4; ++i) {
+        queue.request<int>(
+            file,
+            [&, i] {
+                {
+                    QMutexLocker lock(&mutex);
+                    mostAtOnce = std::max(mostAtOnce, ++running);
+                }
+                if (i == 0)
+                    gate.acquire();
+                QMutexLocker lock(&mutex);
+                --running;
+                done << i;
+                return i;
+            },
+            &receiver, [&](std::optional<int> a) { answers << a; });
+    }
+    QCOMPARE(queue.pendingCount(file), 4);
+    // The first is stuck: every answer runs out its bound as "not written".
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 4, 5000);
+    for (const auto &a : std::as_const(answers))
+        QVERIFY(!a);
+    QCOMPARE(queue.pendingCount(file), 4);
+    // Another file is not held up by it.
+    std::optional<int> other;
+    queue.request<int>(
+        QStringLiteral("/shared/other.ini"), [] { return 9; }, &receiver,
+        [&](std::optional<int> a) { other = a; });
+    QTRY_COMPARE(other, 9);
+
+    gate.release();
+    QTRY_COMPARE_WITH_TIMEOUT(queue.pendingCount(file), 0, 5000);
+    QCOMPARE(done, QList<int>({ 0, 1, 2, 3 }));
+    QCOMPARE(mostAtOnce, 1);
+    QCOMPARE(answers.size(), 4);
 }
 
 void ShareTest::rereadDuringHangKeepsScreen()
@@ -450,6 +507,121 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     openBoth();
     QCOMPARE(sections, QStringList { "Корпус" });
     QCOMPARE(m_dialogs.messages.size(), 1);
+}
+
+// The settings window on a share that hangs: its opening and its Save wait with the event
+// loop running, so the main screen's clock goes on; a write that does not answer in time is
+// reported and the window keeps what was typed; answering again, Save reaches the file.
+void ShareTest::settingsWindowDuringHang()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const QString shared = share.path() + QStringLiteral("/vitrina.ini");
+    const QString backed = share.backing() + QStringLiteral("/vitrina.ini");
+    const QString news = Platform::inProgramFolder(QStringLiteral("news.txt"));
+    QVERIFY(TestSupport::writeBytes(news, "News"));
+    QVERIFY(writeSettings(Platform::inProgramFolder(QStringLiteral("filesetting.ini")),
+                          "[file]\nfiledir=" + shared.toUtf8() + "\n[ini]\nfile=1\n"));
+    QVERIFY(writeSettings(backed,
+                          "[ini]\nfile=1\n[Name]\nButtonSite=Школа\n[time]\nimage=7\n"
+                          "[file]\nScrollingText="
+                              + news.toUtf8() + "\n[font]\nsize=12\nsizesite=12\n"));
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    auto windowsGo = qScopeGuard([&] {
+        share.release();
+        destroyWindows();
+    });
+    Form1->Timer1->stop();
+    int ticks = 0;
+    connect(Form1->Timer2, &QTimer::timeout, Form1, [&] { ++ticks; });
+    Form1->Timer2->start(20);
+
+    std::function<void()> act;
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        if (dialog == Form3)
+            act();
+        return 0;
+    };
+    auto type = [](QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+
+    // Opened while the share answers; then it hangs and Save cannot write.
+    QStringList typed;
+    int ticksDuringSave = 0;
+    act = [&] {
+        QCOMPARE(Form3->Edit2->text(), "Школа");
+        QVERIFY(share.hang());
+        type(Form3->Edit2, QStringLiteral("Колледж"));
+        type(Form3->Edit49, QStringLiteral("9"));
+        const int before = ticks;
+        QTest::mouseClick(Form3->Button11, Qt::LeftButton);
+        ticksDuringSave = ticks - before;
+        typed << Form3->Edit2->text() << Form3->Edit49->text();
+        QVERIFY(Form3->isVisible());
+
+        // Answering again, the stuck write lands in its turn and the next Save reaches the
+        // file and the main screen.
+        QVERIFY(share.release());
+        QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(shared), 0, 5000);
+        // The installation's bound: on a busy machine a short one could pass while answering.
+        FileReader::instance().setBound(0);
+        type(Form3->Edit3, QStringLiteral("События"));
+        QTest::mouseClick(Form3->Button11, Qt::LeftButton);
+        FileReader::instance().setBound(400);
+        Form3->close();
+    };
+    showModal(Form3);
+    QVERIFY2(ticksDuringSave > 3, qPrintable(QString::number(ticksDuringSave)));
+    QCOMPARE(typed, QStringList({ "Колледж", "9" }));
+    QStringList said;
+    for (const auto &m : std::as_const(m_dialogs.messages))
+        said << m.text;
+    QVERIFY2(said.size() == 1, qPrintable(said.join(QStringLiteral(" | "))));
+    QVERIFY2(m_dialogs.messages.at(0).text.contains(QStringLiteral("не отвечает")),
+             qPrintable(m_dialogs.messages.at(0).text));
+    const IniSnapshot file(backed);
+    QCOMPARE(file.readString("Name", "ButtonSite", QString()), "Колледж");
+    QCOMPARE(file.readString("Name", "ButtonCalendar", QString()), "События");
+    QCOMPARE(file.readString("time", "image", QString()), "9");
+    QCOMPARE(Form1->SpeedButton10->text(), "Колледж  ");
+    QCOMPARE(runtimeSettings().SlideInterval, 9000);
+
+    // Opened while the share hangs: the clock goes on, the operator is told, and Save
+    // writes nothing over the file it could not read.
+    QVERIFY(share.hang());
+    m_dialogs.messages.clear();
+    const QByteArray before = TestSupport::readBytes(backed);
+    int ticksAtOpening = ticks;
+    bool store = true;
+    QString shownCaption;
+    act = [&] {
+        ticksAtOpening = ticks - ticksAtOpening;
+        store = Form3->MainSettingsIni != nullptr;
+        shownCaption = Form3->Edit2->text();
+        QTest::mouseClick(Form3->Button11, Qt::LeftButton);
+        QTest::mouseClick(Form3->Button12, Qt::LeftButton);
+    };
+    showModal(Form3);
+    QVERIFY(!Form3->isVisible());
+    QVERIFY2(ticksAtOpening > 3, qPrintable(QString::number(ticksAtOpening)));
+    QVERIFY(!store);
+    QCOMPARE(shownCaption, "САЙТ");
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    QVERIFY(m_dialogs.messages.at(0).text.contains(QStringLiteral("не отвечает")));
+    QCOMPARE(m_dialogs.messages.at(1).text,
+             "Настройки не сохранены: файл настроек недоступен для записи!");
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
+    QCOMPARE(TestSupport::readBytes(backed), before);
 }
 
 void ShareTest::kioskStartsAndTicksWhileShareHangs()

@@ -1,7 +1,12 @@
 #include "generalsettings.h"
 
+#include "calendar.h"
 #include "inistore.h"
+#include "passwordcheck.h"
 #include "startupsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using StartupSettings::scaled;
 using StartupSettings::toDecimal;
@@ -129,6 +134,50 @@ void refreshOnSave(const IniReader &main, RuntimeSettings &state)
 void refreshStyleName(const IniReader &main, RuntimeSettings &state)
 {
     state.StyleName = main.readString("style", "styletest", QStringLiteral("Ошибка при чтении!"));
+}
+
+OpeningFiles readOpeningFiles(const QString &locatorPath, const QString &defaultMain)
+{
+    OpeningFiles f;
+    f.mainPath = IniSnapshot(locatorPath).readString("file", "filedir", defaultMain);
+    f.folder = QFileInfo(f.mainPath).isDir();
+    if (!f.folder)
+        f.main = std::make_shared<const IniSnapshot>(f.mainPath);
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(f.mainPath).absolutePath()) + QDir::separator();
+    f.schedulePath = folder + StartupSettings::ScheduleFileName;
+    f.calendarPath = folder + Calendar::FileName;
+    // Read once here, so that the tabs' first reads find the files answering.
+    (void)IniSnapshot(f.schedulePath).isReadable();
+    (void)IniSnapshot(f.calendarPath).isReadable();
+    return f;
+}
+
+std::shared_ptr<const IniSnapshot> writeKeys(const QString &path, const QList<KeyValue> &values)
+{
+    IniStore ini(path);
+    ini.beginBatch();
+    for (const KeyValue &v : values)
+        ini.writeString(QLatin1String(v.section), QLatin1String(v.key), v.value);
+    if (!ini.commitBatch())
+        return nullptr;
+    return std::make_shared<const IniSnapshot>(path);
+}
+
+std::optional<QString> storePassword(const QString &locatorPath, const QString &newPassword)
+{
+    IniStore ini(locatorPath);
+    QString plain = newPassword;
+    if (plain.isEmpty()) {
+        const QString old = ini.readString("passwd", "passwd", QString());
+        if (!ini.valueExists("passwd", "passwd") || PasswordCheck::isHashed(old))
+            return QString();
+        plain = old;
+    }
+    const QString hashed = PasswordCheck::hash(plain);
+    if (hashed.isEmpty() || !ini.writeString("passwd", "passwd", hashed))
+        return std::nullopt;
+    return hashed;
 }
 
 } // namespace GeneralSettings

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class IniReader;
+class IniSnapshot;
 
 // What the settings window's general tab knows without any window: the city table, the
 // text form of the style set, the bounds of its number fields and the values its Save
@@ -70,5 +72,37 @@ OpeningResult refreshOnOpening(const IniReader &main, RuntimeSettings &state);
 void refreshOnSave(const IniReader &main, RuntimeSettings &state);
 // Save, later step: StyleName from [style] styletest.
 void refreshStyleName(const IniReader &main, RuntimeSettings &state);
+
+// The file work of the window, run on the reader's and writer's threads so that a share
+// that stops answering never holds the screen.
+
+// What the opening reads: the settings file's location from the locator (defaultMain when
+// it names none), whether that is a folder, the file itself (null for a folder) and the
+// paths of the schedule and calendar files beside it.
+struct OpeningFiles
+{
+    QString mainPath;
+    bool folder = false;
+    std::shared_ptr<const IniSnapshot> main;
+    QString schedulePath;
+    QString calendarPath;
+};
+OpeningFiles readOpeningFiles(const QString &locatorPath, const QString &defaultMain);
+
+// A key Save writes and its value.
+struct KeyValue
+{
+    const char *section;
+    const char *key;
+    QString value;
+};
+// The keys in one whole-file write: all land together or none does. The file as written,
+// or null when it could not be written.
+std::shared_ptr<const IniSnapshot> writeKeys(const QString &path, const QList<KeyValue> &values);
+
+// [passwd] passwd of the locator: a new password stored hashed, or without one a password
+// left in plain by an older file rewritten hashed. The stored form now in the file, empty
+// when there was nothing to write, nullopt when the write failed.
+std::optional<QString> storePassword(const QString &locatorPath, const QString &newPassword);
 
 } // namespace GeneralSettings

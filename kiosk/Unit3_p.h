@@ -1,0 +1,57 @@
+#pragma once
+
+// What the settings window's own files share (Unit3.cpp, generaltab.cpp); no other window
+// includes it.
+
+#include "Unit3.h"
+#include "filereader.h"
+#include "writequeue.h"
+
+#include <QEventLoop>
+#include <QTabWidget>
+
+namespace SettingsWindow {
+
+// Height of every field and button: a finger's width on the kiosk's touch screen.
+inline constexpr int RowHeight = 30;
+
+// A file that did not answer within the reader's bound: the operator's message.
+QString notAnsweredMessage(const QString &path);
+
+} // namespace SettingsWindow
+
+template<typename T, typename Ask>
+std::optional<T> TForm3::awaitAnswer(Ask ask)
+{
+    std::optional<T> answer;
+    QEventLoop loop;
+    ask(&loop, [&](std::optional<T> a) {
+        answer = std::move(a);
+        loop.quit();
+    });
+    // The event loop runs meanwhile: the main screen's clock and timers go on. The window
+    // keeps what was typed but takes no input until the answer is there.
+    QWidget *focused = focusWidget();
+    PageControl1->setEnabled(false);
+    loop.exec();
+    PageControl1->setEnabled(true);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    return answer;
+}
+
+template<typename T>
+std::optional<T> TForm3::awaitWrite(const QString &file, std::function<T()> work)
+{
+    return awaitAnswer<T>([&](QObject *context, std::function<void(std::optional<T>)> done) {
+        WriteQueue::instance().request<T>(file, std::move(work), context, std::move(done));
+    });
+}
+
+template<typename T>
+std::optional<T> TForm3::awaitRead(const QString &key, std::function<T()> work)
+{
+    return awaitAnswer<T>([&](QObject *context, std::function<void(std::optional<T>)> done) {
+        FileReader::instance().request<T>(key, std::move(work), context, std::move(done));
+    });
+}
