@@ -18,6 +18,7 @@
 #include "windows.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -132,6 +133,9 @@ void CalendarViewerTest::init()
     m_idleMs = 0;
     Idle::setMillisecondsSource([this] { return m_idleMs; });
     BrowserPageAddress.clear();
+    // The screen's pointer in a corner, clear of where tiles appear: a tile shown under it
+    // would take its hover colours while the tests wait for the file.
+    QCursor::setPos(QPoint(0, 1023));
 }
 
 void CalendarViewerTest::cleanup()
@@ -168,6 +172,8 @@ void CalendarViewerTest::show()
         createViewer();
     m_viewer->show();
     QVERIFY(m_viewer->isVisible());
+    // The file is read off the screen's thread: its entries and look follow the opening.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isReadingFile(), 5000);
 }
 
 void CalendarViewerTest::clickCell(int row, int column)
@@ -247,7 +253,8 @@ void CalendarViewerTest::entryShowsItsTile()
     TFormCalendar &v = *m_viewer;
     QVERIFY(v.AdvMetroTile1->isVisible());
     QCOMPARE(v.AdvMetroTile1->plainText().trimmed(), QStringLiteral("Концерт"));
-    QVERIFY(v.AdvMetroTile1->hasPicture());
+    // The picture is decoded off the screen's thread and follows the tile.
+    QTRY_VERIFY_WITH_TIMEOUT(v.AdvMetroTile1->hasPicture(), 5000);
     QCOMPARE(BrowserPageAddress, m_dir->filePath("page.html"));
     QVERIFY(v.Timer1->isActive());
     // Wednesday of row 2: right of the cell and below it.
@@ -544,6 +551,9 @@ void CalendarViewerTest::browserSecondClosingIsHarmless()
                 QCOMPARE(m_browser->SpeedButton1->font().pixelSize(), 40);
                 QVERIFY(m_browser->Chromium1);
                 QCOMPARE(m_browser->Chromium1->geometry(), QRect(0, 95, 1280, 1024 - 95));
+                // Black in the gap between the bar and the page.
+                const QImage gap = m_browser->grab(QRect(0, 90, 1280, 5)).toImage();
+                QCOMPARE(gap.pixelColor(640, 2), QColor(Qt::black));
             }();
             QTest::mouseClick(m_browser->SpeedButton1, Qt::LeftButton);
         }
@@ -653,7 +663,7 @@ void CalendarViewerTest::freshInstallationShowsPictures()
     clickDay(8);
     QVERIFY(m_viewer->AdvMetroTile1->isVisible());
     QCOMPARE(m_viewer->AdvMetroTile1->plainText().trimmed(), QStringLiteral("8 Марта"));
-    QVERIFY(m_viewer->AdvMetroTile1->hasPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->AdvMetroTile1->hasPicture(), 5000);
     // The default look: holidays in red.
     clickCell(5, 0);
     const QColor c = pixelOf(2, 2);
@@ -761,6 +771,8 @@ void CalendarViewerTest::badEntries()
     show();
     clickDay(5);
     QVERIFY(m_viewer->AdvMetroTile1->isVisible());
+    // The decoding has answered, and left the tile without picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
     QVERIFY(!m_viewer->AdvMetroTile1->hasPicture());
     QCOMPARE(m_viewer->AdvMetroTile1->plainText().trimmed(), shownText);
     m_viewer->AdvMetroTile1->grab(); // paints without trouble
@@ -888,6 +900,7 @@ void CalendarViewerTest::pageViewerIsModalOverTheCalendar()
     QWindow *pageWindow = nullptr;
     dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == m_viewer.get()) {
+            (void)QTest::qWaitFor([this] { return !m_viewer->isReadingFile(); }, 5000);
             clickDay(10);
             QTest::mouseClick(m_viewer->AdvMetroTile1, Qt::LeftButton);
             m_viewer->reject();
