@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "documentview.h"
 #include "entrytile.h"
+#include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
 #include "kiosktestsupport.h"
@@ -31,7 +32,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -100,6 +103,7 @@ private slots:
     void badDataFile();
     void badEntries_data();
     void badEntries();
+    void hungPictureLeavesTheTileWithoutIt();
     void tileTextLoadsNothing();
     void tileColoursFollowItsState();
     void ctrlF3GoesThroughTheGate();
@@ -788,6 +792,53 @@ void CalendarViewerTest::badEntries()
         QVERIFY(m_viewer->isVisible());
         QVERIFY(!m_browser->isVisible());
     }
+}
+
+void CalendarViewerTest::hungPictureLeavesTheTileWithoutIt()
+{
+    // A FIFO that nobody writes stands for a picture on a share that stopped answering:
+    // opening it blocks until a writer comes.
+    const QString stuck = m_dir->filePath("stuck.png");
+    QVERIFY(::mkfifo(QFile::encodeName(stuck).constData(), 0600) == 0);
+    writeCalendar(QStringLiteral("[10.3.2027]\r\nevent=") + Html.arg("Застряло")
+                  + QStringLiteral("\r\nimage=%1\r\n").arg(stuck));
+    show();
+    FileReader &reader = FileReader::instance();
+    reader.setBound(300);
+    // A writer that comes and goes ends the stuck read, also when the test fails.
+    auto release = qScopeGuard([&] {
+        const int fd = ::open(QFile::encodeName(stuck).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        reader.setBound(0);
+    });
+    const int busyBefore = reader.busyCount();
+
+    clickDay(10);
+    // The tile is there at once, with its text; its picture is on its way.
+    EntryTile *tile = m_viewer->AdvMetroTile1;
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->plainText().trimmed(), QStringLiteral("Застряло"));
+    QVERIFY(m_viewer->isLoadingPicture());
+    QVERIFY(!tile->hasPicture());
+    // Past the bound: the tile stays, without picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->hasPicture());
+    // Touched again while the read is still stuck: joined, not a second thread.
+    clickDay(10);
+    QVERIFY(m_viewer->isLoadingPicture());
+    QCOMPARE(reader.busyCount(), busyBefore + 1);
+    // The read ends with nothing to decode: still no picture, and the thread is free.
+    release.dismiss();
+    const int fd = ::open(QFile::encodeName(stuck).constData(), O_WRONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    reader.setBound(0);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.busyCount(), busyBefore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->hasPicture());
 }
 
 void CalendarViewerTest::tileTextLoadsNothing()
