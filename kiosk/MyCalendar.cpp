@@ -195,24 +195,52 @@ void TFormCalendar::hideEvent(QHideEvent *event)
 void TFormCalendar::FormShow()
 {
     m_shown = true;
+    ++m_showing;
     Timer2->start();
-    // Off the screen's thread; a share that does not answer in time shows no entries.
+    // The grid shows at once, without entries and in the default look, until the file
+    // answers: a share that does not answer never holds the window's opening.
+    m_file = std::make_shared<const IniSnapshot>(QString());
+    m_entries = CalendarEntries();
+    m_look = CalendarAppearance();
+    StaticText2->setText(todayLine(Clock::now().date()));
+    applyLook();
+    StaticText2Click();
+    readFile();
+}
+
+void TFormCalendar::readFile()
+{
     const QString settingsPath = runtimeSettings().SettingsFilePath;
     const QString program = Platform::programFolder();
     using Read = std::pair<QString, std::shared_ptr<const IniSnapshot>>;
-    const auto read = FileReader::instance().wait<Read>(
-        QStringLiteral("calendar-file:") + settingsPath, [settingsPath, program] {
+    m_reading = true;
+    FileReader::instance().request<Read>(
+        QStringLiteral("calendar-file:") + settingsPath,
+        [settingsPath, program] {
             const QString folder = Calendar::CalendarDataFolder(settingsPath, program);
             return Read(folder, std::make_shared<const IniSnapshot>(filePath(folder)));
+        },
+        this,
+        [this, showing = m_showing](std::optional<Read> read) {
+            if (showing != m_showing || !m_shown)
+                return;
+            m_reading = false;
+            // Not in time: no entries for now; the idle timer asks again each second.
+            m_fileUnread = !read;
+            if (!read)
+                return;
+            CalendarDataFolder = read->first;
+            m_file = read->second;
+            // Each entry's kind is read once here, not at every paint of its cell.
+            m_entries = CalendarEntries::read(*m_file);
+            m_look = CalendarAppearance::read(*m_file);
+            applyLook();
+            StringGrid1->update();
         });
-    CalendarDataFolder =
-        read ? read->first : QDir::toNativeSeparators(QFileInfo(settingsPath).path());
-    m_file = read ? read->second : std::make_shared<const IniSnapshot>(QString());
-    // Each entry's kind is read once here, not at every paint of its cell.
-    m_entries = CalendarEntries::read(*m_file);
-    StaticText2->setText(todayLine(Clock::now().date()));
+}
 
-    m_look = CalendarAppearance::read(*m_file);
+void TFormCalendar::applyLook()
+{
     QFont tileFont(m_look.fontName);
     tileFont.setPointSize(qBound(1, m_look.fontSize, 200));
     AdvMetroTile1->setFont(tileFont);
@@ -225,15 +253,17 @@ void TFormCalendar::FormShow()
     colours.downBorder = colour(m_look.DownBorderColor);
     colours.downText = colour(m_look.DownTextColor);
     AdvMetroTile1->setColours(colours);
-
-    StaticText2Click();
 }
 
 void TFormCalendar::FormClose()
 {
     m_shown = false;
+    ++m_showing;
+    m_reading = false;
+    m_fileUnread = false;
     Timer2->stop();
     hideTile();
+    forgetPicture();
     m_file.reset();
     m_entries = CalendarEntries();
 }
@@ -291,7 +321,7 @@ void TFormCalendar::StringGrid1SelectCell(int row, int column)
         AdvMetroTile1->hide();
         return;
     }
-    AdvMetroTile1->setPicture(localPath(entry.image));
+    loadPicture(localPath(entry.image));
     AdvMetroTile1->move(tilePosition(column, row, StringGrid1->columnWidth(),
                                      StringGrid1->rowHeight(), StringGrid1->x(), StringGrid1->y()));
     AdvMetroTile1->show();
@@ -302,6 +332,38 @@ void TFormCalendar::StringGrid1SelectCell(int row, int column)
         Timer1->start(TileSeconds * 1000);
     }
     BrowserPageAddress = entry.file;
+}
+
+// The tile shows its colours and text at once and its picture once decoded off the screen's
+// thread; a picture that cannot be read, or not within the bound, leaves it without one.
+void TFormCalendar::loadPicture(const QString &path)
+{
+    if (path == m_picturePath && (m_pictureLoading || AdvMetroTile1->hasPicture()))
+        return;
+    forgetPicture();
+    m_picturePath = path;
+    if (path.isEmpty())
+        return;
+    m_pictureLoading = true;
+    const QSize size = AdvMetroTile1->size();
+    FileReader::instance().request<QImage>(
+        QStringLiteral("entry-picture:%1x%2:").arg(size.width()).arg(size.height()) + path,
+        [path, size] { return EntryTile::decodePicture(path, size); }, this,
+        [this, request = m_pictureRequest](std::optional<QImage> image) {
+            if (request != m_pictureRequest)
+                return;
+            m_pictureLoading = false;
+            if (image)
+                AdvMetroTile1->setPictureImage(*image);
+        });
+}
+
+void TFormCalendar::forgetPicture()
+{
+    ++m_pictureRequest;
+    m_pictureLoading = false;
+    m_picturePath.clear();
+    AdvMetroTile1->clearPicture();
 }
 
 void TFormCalendar::AdvMetroTile1Click()
@@ -366,7 +428,11 @@ void TFormCalendar::Timer2Timer()
     if (IdleSeconds() >= quint32(qMax(0, 2 * runtimeSettings().IdleTimeout))) {
         SpeedButton3Click();
         Timer2->stop();
+        return;
     }
+    // A file that did not answer in time is asked for again; a stuck read is joined.
+    if (m_fileUnread && !m_reading)
+        readFile();
 }
 
 void TFormCalendar::keyPressEvent(QKeyEvent *event)

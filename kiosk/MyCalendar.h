@@ -54,6 +54,12 @@ public:
 
     void setVisible(bool visible) override;
 
+    // While dateini.ini of this showing is on its way the grid shows without entries; its
+    // colours and tiles follow when the file answers.
+    bool isReadingFile() const { return m_reading; }
+    // While the shown tile's picture is being decoded; the tile shows its text meanwhile.
+    bool isLoadingPicture() const { return m_pictureLoading; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -67,6 +73,10 @@ private:
     void layoutControls();
     void fillGrid();
     void hideTile();
+    void readFile();
+    void applyLook();
+    void loadPicture(const QString &path);
+    void forgetPicture();
     std::optional<QColor> cellFill(int row, int column) const;
 
     std::shared_ptr<const IniSnapshot> m_file;
@@ -74,4 +84,11 @@ private:
     Calendar::CalendarAppearance m_look;
     QDateTime m_tileDeadline;
     bool m_shown = false;
+    // Answers of an earlier showing or for an earlier touch are dropped by these counts.
+    quint64 m_showing = 0;
+    quint64 m_pictureRequest = 0;
+    bool m_reading = false;
+    bool m_fileUnread = false;
+    bool m_pictureLoading = false;
+    QString m_picturePath;
 };

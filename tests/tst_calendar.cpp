@@ -233,6 +233,9 @@ void CalendarTest::tilePlacement_data()
         << 1 << 4 << QPoint(5 + 2 * p, 90 + 4 * q - 200);
     QTest::newRow("bottom right quadrant: left of and above")
         << 5 << 6 << QPoint(5 + 5 * p - 330, 90 + 6 * q - 200);
+    // Right edge on the cell's left edge, bottom edge on its top edge.
+    QTest::newRow("Thursday in row 5: left of and above")
+        << 3 << 5 << QPoint(5 + 3 * p - 330, 90 + 5 * q - 200);
 }
 
 void CalendarTest::tilePlacement()

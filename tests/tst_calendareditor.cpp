@@ -49,6 +49,13 @@ const QString TwoEntries = "[ini]\r\nfile=1\r\nevent=clGreen\r\nholiday=clBlue\r
                            "image=/pics/mar8.jpg\r\nfile=\r\n"
                            "[10.3.2027]\r\neventday=1\r\n";
 
+// The viewer reads its file off the screen's thread: its colours follow the opening.
+void showViewer()
+{
+    FormCalendar->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!FormCalendar->isReadingFile(), 5000);
+}
+
 } // namespace
 
 // Both editors inside the real program's windows: the calendar settings window over the open
@@ -151,7 +158,7 @@ CalendarEditor *CalendarEditorTest::open(CalendarEditor::Variant variant)
 {
     if (variant == CalendarEditor::Variant::SettingsWindow) {
         if (!FormCalendar->isVisible())
-            FormCalendar->show();
+            showViewer();
         FormCalendarSetting->show();
         FormCalendarSetting->activateWindow();
         return FormCalendarSetting->Editor;
@@ -755,7 +762,7 @@ void CalendarEditorTest::cellColoursRecolourTheOpenViewer()
         { CalendarEditor::Variant::SettingsWindow, 7, "clTeal", 14, "output" },
         { CalendarEditor::Variant::SettingsTab, 9, "clLime", 10, "event" },
     };
-    FormCalendar->show();
+    showViewer();
     for (const auto &row : rows) {
         CalendarEditor *e = open(row.variant);
         const QColor before = pixelOfDay(row.day);
@@ -774,7 +781,7 @@ void CalendarEditorTest::cellColoursRecolourTheOpenViewer()
 void CalendarEditorTest::saturdayReachesTheViewerAtItsNextShowing()
 {
     start(TwoEntries);
-    FormCalendar->show();
+    showViewer();
     CalendarEditor *e = open(CalendarEditor::Variant::SettingsWindow);
     const QColor before = pixelOfDay(13); // a Saturday
     QTest::mouseClick(e->CheckBox12, Qt::LeftButton);
@@ -784,7 +791,7 @@ void CalendarEditorTest::saturdayReachesTheViewerAtItsNextShowing()
     QCOMPARE(IniSnapshot(calendarPath()).readString("ini", "Sunday", {}), "0");
     close(CalendarEditor::Variant::SettingsWindow);
     FormCalendar->hide();
-    FormCalendar->show();
+    showViewer();
     QVERIFY2(near(pixelOfDay(13), Qt::red), qPrintable(pixelOfDay(13).name()));
     QVERIFY2(!near(pixelOfDay(14), Qt::red), qPrintable(pixelOfDay(14).name()));
 }
@@ -897,7 +904,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
         }
         return int(QDialog::Rejected);
     };
-    FormCalendar->show();
+    showViewer();
     QTest::keyClick(FormCalendar, Qt::Key_F3, Qt::ControlModifier);
     QVERIFY(edited);
     QCOMPARE(shownDate, QDate(2027, 3, 14));
@@ -905,7 +912,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
     QVERIFY(m_dialogs.messages.isEmpty());
 
     FormCalendar->hide();
-    FormCalendar->show();
+    showViewer();
     // clGreen, the file's event colour.
     QVERIFY2(near(pixelOfDay(14), QColor(0, 128, 0)), qPrintable(pixelOfDay(14).name()));
     const QPoint cell = FormCalendar->ShownMonth.cellOfDay(14);
@@ -914,7 +921,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
     EntryTile *tile = FormCalendar->AdvMetroTile1;
     QVERIFY(tile->isVisible());
     QCOMPARE(tile->plainText(), "День открытых дверей");
-    QVERIFY(tile->hasPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(tile->hasPicture(), 5000);
     const QImage shown = tile->grab().toImage();
     QCOMPARE(shown.pixelColor(20, shown.height() - 20), QColor(0, 0, 255));
 }

@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "documentview.h"
 #include "entrytile.h"
+#include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
 #include "kiosktestsupport.h"
@@ -18,6 +19,7 @@
 #include "windows.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -30,7 +32,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -99,6 +103,7 @@ private slots:
     void badDataFile();
     void badEntries_data();
     void badEntries();
+    void hungPictureLeavesTheTileWithoutIt();
     void tileTextLoadsNothing();
     void tileColoursFollowItsState();
     void ctrlF3GoesThroughTheGate();
@@ -132,6 +137,9 @@ void CalendarViewerTest::init()
     m_idleMs = 0;
     Idle::setMillisecondsSource([this] { return m_idleMs; });
     BrowserPageAddress.clear();
+    // The screen's pointer in a corner, clear of where tiles appear: a tile shown under it
+    // would take its hover colours while the tests wait for the file.
+    QCursor::setPos(QPoint(0, 1023));
 }
 
 void CalendarViewerTest::cleanup()
@@ -168,6 +176,8 @@ void CalendarViewerTest::show()
         createViewer();
     m_viewer->show();
     QVERIFY(m_viewer->isVisible());
+    // The file is read off the screen's thread: its entries and look follow the opening.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isReadingFile(), 5000);
 }
 
 void CalendarViewerTest::clickCell(int row, int column)
@@ -247,7 +257,8 @@ void CalendarViewerTest::entryShowsItsTile()
     TFormCalendar &v = *m_viewer;
     QVERIFY(v.AdvMetroTile1->isVisible());
     QCOMPARE(v.AdvMetroTile1->plainText().trimmed(), QStringLiteral("Концерт"));
-    QVERIFY(v.AdvMetroTile1->hasPicture());
+    // The picture is decoded off the screen's thread and follows the tile.
+    QTRY_VERIFY_WITH_TIMEOUT(v.AdvMetroTile1->hasPicture(), 5000);
     QCOMPARE(BrowserPageAddress, m_dir->filePath("page.html"));
     QVERIFY(v.Timer1->isActive());
     // Wednesday of row 2: right of the cell and below it.
@@ -544,6 +555,9 @@ void CalendarViewerTest::browserSecondClosingIsHarmless()
                 QCOMPARE(m_browser->SpeedButton1->font().pixelSize(), 40);
                 QVERIFY(m_browser->Chromium1);
                 QCOMPARE(m_browser->Chromium1->geometry(), QRect(0, 95, 1280, 1024 - 95));
+                // Black in the gap between the bar and the page.
+                const QImage gap = m_browser->grab(QRect(0, 90, 1280, 5)).toImage();
+                QCOMPARE(gap.pixelColor(640, 2), QColor(Qt::black));
             }();
             QTest::mouseClick(m_browser->SpeedButton1, Qt::LeftButton);
         }
@@ -653,7 +667,7 @@ void CalendarViewerTest::freshInstallationShowsPictures()
     clickDay(8);
     QVERIFY(m_viewer->AdvMetroTile1->isVisible());
     QCOMPARE(m_viewer->AdvMetroTile1->plainText().trimmed(), QStringLiteral("8 Марта"));
-    QVERIFY(m_viewer->AdvMetroTile1->hasPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->AdvMetroTile1->hasPicture(), 5000);
     // The default look: holidays in red.
     clickCell(5, 0);
     const QColor c = pixelOf(2, 2);
@@ -761,6 +775,8 @@ void CalendarViewerTest::badEntries()
     show();
     clickDay(5);
     QVERIFY(m_viewer->AdvMetroTile1->isVisible());
+    // The decoding has answered, and left the tile without picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
     QVERIFY(!m_viewer->AdvMetroTile1->hasPicture());
     QCOMPARE(m_viewer->AdvMetroTile1->plainText().trimmed(), shownText);
     m_viewer->AdvMetroTile1->grab(); // paints without trouble
@@ -776,6 +792,53 @@ void CalendarViewerTest::badEntries()
         QVERIFY(m_viewer->isVisible());
         QVERIFY(!m_browser->isVisible());
     }
+}
+
+void CalendarViewerTest::hungPictureLeavesTheTileWithoutIt()
+{
+    // A FIFO that nobody writes stands for a picture on a share that stopped answering:
+    // opening it blocks until a writer comes.
+    const QString stuck = m_dir->filePath("stuck.png");
+    QVERIFY(::mkfifo(QFile::encodeName(stuck).constData(), 0600) == 0);
+    writeCalendar(QStringLiteral("[10.3.2027]\r\nevent=") + Html.arg("Застряло")
+                  + QStringLiteral("\r\nimage=%1\r\n").arg(stuck));
+    show();
+    FileReader &reader = FileReader::instance();
+    reader.setBound(300);
+    // A writer that comes and goes ends the stuck read, also when the test fails.
+    auto release = qScopeGuard([&] {
+        const int fd = ::open(QFile::encodeName(stuck).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        reader.setBound(0);
+    });
+    const int busyBefore = reader.busyCount();
+
+    clickDay(10);
+    // The tile is there at once, with its text; its picture is on its way.
+    EntryTile *tile = m_viewer->AdvMetroTile1;
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->plainText().trimmed(), QStringLiteral("Застряло"));
+    QVERIFY(m_viewer->isLoadingPicture());
+    QVERIFY(!tile->hasPicture());
+    // Past the bound: the tile stays, without picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->hasPicture());
+    // Touched again while the read is still stuck: joined, not a second thread.
+    clickDay(10);
+    QVERIFY(m_viewer->isLoadingPicture());
+    QCOMPARE(reader.busyCount(), busyBefore + 1);
+    // The read ends with nothing to decode: still no picture, and the thread is free.
+    release.dismiss();
+    const int fd = ::open(QFile::encodeName(stuck).constData(), O_WRONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    reader.setBound(0);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.busyCount(), busyBefore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoadingPicture(), 5000);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->hasPicture());
 }
 
 void CalendarViewerTest::tileTextLoadsNothing()
@@ -888,6 +951,7 @@ void CalendarViewerTest::pageViewerIsModalOverTheCalendar()
     QWindow *pageWindow = nullptr;
     dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == m_viewer.get()) {
+            (void)QTest::qWaitFor([this] { return !m_viewer->isReadingFile(); }, 5000);
             clickDay(10);
             QTest::mouseClick(m_viewer->AdvMetroTile1, Qt::LeftButton);
             m_viewer->reject();

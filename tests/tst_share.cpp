@@ -1,8 +1,11 @@
+#include "MyCalendar.h"
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit5.h"
 #include "clock.h"
+#include "daygrid.h"
+#include "entrytile.h"
 #include "filereader.h"
 #include "idle.h"
 #include "inistore.h"
@@ -164,6 +167,8 @@ private slots:
     void rereadDuringHangKeepsScreen();
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
+    void calendarOpensAndTicksWhileShareHangs();
+    void calendarTileWaitsForNoHungPicture();
     void settingsWindowDuringHang();
 
     // The real program.
@@ -187,6 +192,7 @@ void ShareTest::init()
 void ShareTest::cleanup()
 {
     FileReader::instance().setBound(0);
+    Clock::setSource({});
     Dialogs::setInstance(nullptr);
     Idle::setMillisecondsSource({});
     Weather::setFeedBase(QString());
@@ -507,6 +513,165 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     openBoth();
     QCOMPARE(sections, QStringList { "Корпус" });
     QCOMPARE(m_dialogs.messages.size(), 1);
+}
+
+namespace {
+
+// A timer of the screen's thread that notes its longest pause: a read on the screen's own
+// thread would hold it for the whole bound.
+class Ticker
+{
+public:
+    Ticker()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            ++m_ticks;
+            m_longest = qMax(m_longest, m_since.restart());
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    int ticks() const { return m_ticks; }
+    qint64 longestPauseMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    int m_ticks = 0;
+    qint64 m_longest = 0;
+};
+
+// dateini.ini and two entry pictures on the share; 14 March 2027 on the clock.
+[[nodiscard]] bool calendarOnShare(const HangingShare &share)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    if (!picture.save(share.backing() + QStringLiteral("/ten.png"))
+        || !picture.save(share.backing() + QStringLiteral("/eleven.png")))
+        return false;
+    const QByteArray shared = share.path().toUtf8();
+    runtimeSettings().SettingsFilePath = share.path() + QStringLiteral("/vitrina.ini");
+    Clock::setSource([] { return QDateTime(QDate(2027, 3, 14), QTime(10, 0)); });
+    return writeSettings(share.backing() + QStringLiteral("/dateini.ini"),
+                         "[ini]\nfile=1\nevent=clGreen\n"
+                         "[10.3.2027]\nevent=<p>Десятое</p>\nimage="
+                             + shared
+                             + "/ten.png\n"
+                               "[11.3.2027]\nevent=<p>Одиннадцатое</p>\nimage="
+                             + shared + "/eleven.png\n");
+}
+
+void touchDay(TFormCalendar &viewer, int day)
+{
+    const QPoint cell = viewer.ShownMonth.cellOfDay(day);
+    QTest::mouseClick(viewer.StringGrid1, Qt::LeftButton, {},
+                      viewer.StringGrid1->cellRect(cell.y(), cell.x()).center());
+}
+
+} // namespace
+
+void ShareTest::calendarOpensAndTicksWhileShareHangs()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(calendarOnShare(share));
+    // Long enough that a pause of the whole bound cannot pass for a busy machine.
+    FileReader &reader = FileReader::instance();
+    reader.setBound(1500);
+    auto viewer = std::make_unique<TFormCalendar>();
+    viewer->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
+    touchDay(*viewer, 10);
+    QVERIFY(viewer->AdvMetroTile1->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->AdvMetroTile1->hasPicture(), 5000);
+    viewer->hide();
+
+    QVERIFY(share.hang());
+    const int busyBefore = reader.busyCount();
+    Ticker ticker;
+    viewer->show();
+    // The grid is there at once; the file is still on its way.
+    QVERIFY(viewer->isVisible());
+    QVERIFY(viewer->isReadingFile());
+    QCOMPARE(viewer->StaticText1->text(), QStringLiteral("Март    2027 года."));
+    QCOMPARE(viewer->StringGrid1->text(1, 0), QStringLiteral("1"));
+    // Touches and steps answer meanwhile: no entries yet, so no tile.
+    touchDay(*viewer, 10);
+    QVERIFY(!viewer->AdvMetroTile1->isVisible());
+    QTest::mouseClick(viewer->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(viewer->StaticText1->text(), QStringLiteral("Апрель 2027 года."));
+    QTest::mouseClick(viewer->StaticText2, Qt::LeftButton);
+    // Not in time: the calendar as for a missing file, and the screen's timers kept going.
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
+    QVERIFY(viewer->isVisible());
+    touchDay(*viewer, 10);
+    QVERIFY(!viewer->AdvMetroTile1->isVisible());
+    QVERIFY(ticker.ticks() > 0);
+    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
+             qPrintable(QString::number(ticker.longestPauseMs())));
+
+    // The idle timer asks again each second; asking joins the stuck read.
+    for (int i = 0; i < 3; ++i) {
+        viewer->Timer2Timer();
+        QVERIFY(viewer->isReadingFile());
+    }
+    QCOMPARE(reader.busyCount(), busyBefore + 1);
+
+    // Answering again, the open calendar takes its file: colours and tiles follow.
+    QVERIFY(share.release());
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
+    touchDay(*viewer, 10);
+    QVERIFY(viewer->AdvMetroTile1->isVisible());
+    QCOMPARE(viewer->AdvMetroTile1->plainText().trimmed(), QStringLiteral("Десятое"));
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->AdvMetroTile1->hasPicture(), 5000);
+    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
+             qPrintable(QString::number(ticker.longestPauseMs())));
+}
+
+void ShareTest::calendarTileWaitsForNoHungPicture()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(calendarOnShare(share));
+    FileReader &reader = FileReader::instance();
+    reader.setBound(1500);
+    auto viewer = std::make_unique<TFormCalendar>();
+    viewer->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
+
+    // The picture's share stops answering after the file was read.
+    QVERIFY(share.hang());
+    Ticker ticker;
+    touchDay(*viewer, 11);
+    // The tile is there at once with its text and colours; the picture is on its way.
+    EntryTile *tile = viewer->AdvMetroTile1;
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->plainText().trimmed(), QStringLiteral("Одиннадцатое"));
+    QVERIFY(viewer->isLoadingPicture());
+    QVERIFY(!tile->hasPicture());
+    // Not in time: the tile stays, without picture.
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoadingPicture(), 5000);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->hasPicture());
+    tile->grab();
+    // Another entry's hung picture moves the tile just as quickly.
+    touchDay(*viewer, 10);
+    QVERIFY(tile->isVisible());
+    QCOMPARE(tile->plainText().trimmed(), QStringLiteral("Десятое"));
+    QVERIFY(ticker.ticks() > 0);
+    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
+             qPrintable(QString::number(ticker.longestPauseMs())));
+
+    // Answering again, the picture comes (a touch asks again if its bound ran out).
+    QVERIFY(share.release());
+    touchDay(*viewer, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->hasPicture(), 5000);
+    QVERIFY(!viewer->isLoadingPicture());
+    const QColor corner = tile->grab().toImage().pixelColor(8, 8);
+    QVERIFY2(corner.red() > 150 && corner.green() < 90, qPrintable(corner.name()));
 }
 
 // The settings window on a share that hangs: its opening and its Save wait with the event

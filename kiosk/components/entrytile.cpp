@@ -24,14 +24,18 @@ EntryTile::EntryTile(QWidget *parent) : QWidget(parent)
 
 bool EntryTile::setPicture(const QString &path)
 {
-    m_picture = QImage();
-    update();
+    setPictureImage(decodePicture(path, size()));
+    return hasPicture();
+}
+
+QImage EntryTile::decodePicture(const QString &path, const QSize &size)
+{
     if (path.isEmpty())
-        return false;
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize source = reader.size();
-    const QSize target = size().expandedTo(QSize(1, 1));
+    const QSize target = size.expandedTo(QSize(1, 1));
     if (source.isValid() && !source.isEmpty()) {
         // Scaled to cover the tile; formats that can (JPEG) decode at that size at once.
         const QSize cover = source.scaled(target, Qt::KeepAspectRatioByExpanding);
@@ -40,7 +44,7 @@ bool EntryTile::setPicture(const QString &path)
     }
     QImage image = reader.read();
     if (image.isNull())
-        return false;
+        return {};
     if (image.size() != target) {
         image = image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const QRect crop(
@@ -48,8 +52,13 @@ bool EntryTile::setPicture(const QString &path)
             target);
         image = image.copy(crop);
     }
+    return image;
+}
+
+void EntryTile::setPictureImage(const QImage &image)
+{
     m_picture = image;
-    return true;
+    update();
 }
 
 void EntryTile::clearPicture()

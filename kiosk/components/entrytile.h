@@ -30,6 +30,11 @@ public:
     // Decodes the picture at the tile's size, scaled to cover it. False (and no picture) when
     // the file is missing or cannot be read.
     bool setPicture(const QString &path);
+    // The decoding alone, safe on any thread: a file on a share that stops answering is
+    // decoded away from the screen, and its result handed to setPictureImage().
+    static QImage decodePicture(const QString &path, const QSize &size);
+    // A picture decoded for this tile's size; a null one leaves the tile without picture.
+    void setPictureImage(const QImage &image);
     void clearPicture();
     bool hasPicture() const { return !m_picture.isNull(); }
 
