@@ -22,6 +22,11 @@ bool TForm1::focusInSiteBrowser() const
 
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
+    FormKeyDown(event);
+}
+
+void TForm1::FormKeyDown(QKeyEvent *event)
+{
     // Keys typed into the site's page are the page's.
     if (focusInSiteBrowser()) {
         QWidget::keyPressEvent(event);
