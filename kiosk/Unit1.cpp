@@ -62,7 +62,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        QFrame::paintEvent(event);
+        // The frame only: QLabel would draw the text at its alignment as well.
+        QFrame::paintEvent(event); // NOLINT(bugprone-parent-virtual-call)
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
         const QFontMetrics metrics(font());

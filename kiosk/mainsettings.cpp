@@ -184,7 +184,7 @@ void TForm1::Timer9Timer()
     readThenApply<RereadSettings::Files>(
         QStringLiteral("reread:") + locatorPath,
         [locatorPath] { return RereadSettings::readFiles(locatorPath); },
-        [this](std::optional<RereadSettings::Files> files) { applyReread(files); });
+        [this](const std::optional<RereadSettings::Files> &files) { applyReread(files); });
 }
 
 void TForm1::applyReread(const std::optional<RereadSettings::Files> &files)
