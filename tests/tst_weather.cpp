@@ -583,7 +583,7 @@ void WeatherTest::silentServerIsBounded()
     clock.start();
     fetch.checkReachable(QUrl(m_server.base() + "silent.xml"), [&](bool r) { reachable = r; });
     fetch.download(QUrl(m_server.base() + "silent.xml"),
-                   [&](std::optional<QByteArray> b) { body = b; });
+                   [&](std::optional<QByteArray> b) { body = std::move(b); });
     QVERIFY(fetch.isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), 5000);
     QVERIFY(!*reachable);
@@ -607,7 +607,8 @@ void WeatherTest::download()
     QFETCH(bool, ok);
     Fetch fetch;
     std::optional<std::optional<QByteArray>> body;
-    fetch.download(QUrl(m_server.base() + name), [&](std::optional<QByteArray> b) { body = b; });
+    fetch.download(QUrl(m_server.base() + name),
+                   [&](std::optional<QByteArray> b) { body = std::move(b); });
     QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), 5000);
     QCOMPARE(body->has_value(), ok);
     if (ok)
