@@ -100,6 +100,8 @@ public:
     void Button22Click();
     void Raspisanie1Click();
     void Raspisanie3Click();
+    // Ctrl+F3 and Alt+F4 while the main window itself has the keyboard focus.
+    void FormKeyDown(QKeyEvent *event);
     void Timer1Timer();
     void Timer2Timer();
     void Timer4Timer();

@@ -71,6 +71,8 @@ private slots:
 
 private:
     void start();
+    // A main settings file with its marker and the given keys, then the start.
+    [[nodiscard]] bool startWith(const QString &mainSettings);
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,6 +99,14 @@ void MainScreenTest::start()
     destroyWindows();
     runtimeSettings() = RuntimeSettings();
     createWindows();
+}
+
+bool MainScreenTest::startWith(const QString &mainSettings)
+{
+    if (!writeBytes(path("vitrina.ini"), cp1251("[ini]\r\nfile=1\r\n" + mainSettings)))
+        return false;
+    start();
+    return true;
 }
 
 void MainScreenTest::firstStartWritesThreeFiles()
@@ -185,11 +195,9 @@ void MainScreenTest::buttonFonts()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
     QFETCH(bool, underline);
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Sans\r\n"
-                              "size=16\r\nsizesite=26\r\nStyleFont="
-                              + styleFont + "\r\n")));
-    start();
+    QVERIFY(startWith("[font]\r\nstyle=Liberation Sans\r\n"
+                      "size=16\r\nsizesite=26\r\nStyleFont="
+                      + styleFont + "\r\n"));
     const QFont site = Form1->SpeedButton10->font();
     QCOMPARE(site.family(), "Liberation Sans");
     QCOMPARE(site.pointSize(), 26);
@@ -227,11 +235,9 @@ void MainScreenTest::sectionCaptionsFitAtEverySize()
     QFETCH(int, points);
     QFETCH(QString, styles);
     QFETCH(bool, crowded);
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       cp1251("[ini]\r\nfile=1\r\n[font]\r\nstyle=Liberation Serif\r\nsize="
-                              + QString::number(points) + "\r\nsizesite="
-                              + QString::number(points + 4) + "\r\nStyleFont=" + styles + "\r\n")));
-    start();
+    QVERIFY(startWith("[font]\r\nstyle=Liberation Serif\r\nsize=" + QString::number(points)
+                      + "\r\nsizesite=" + QString::number(points + 4) + "\r\nStyleFont=" + styles
+                      + "\r\n"));
     // The buttons where the main screen's layout puts them on a screen of that size.
     const MainLayout l =
         MainLayout::compute(screen.width(), screen.height(), MainLayout::Weather::Shown);
@@ -284,9 +290,7 @@ void MainScreenTest::scrollingLine()
     QFETCH(QString, expected);
     if (!file.isEmpty())
         QVERIFY(writeBytes(path("text.txt"), file));
-    QVERIFY(
-        writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[file]\r\nspeedScrollingText=3\r\n"));
-    start();
+    QVERIFY(startWith("[file]\r\nspeedScrollingText=3\r\n"));
     ScrollingText *line = Form1->ScrollingLine;
     QCOMPARE(line->text(), expected);
     QCOMPARE(runtimeSettings().ScrollingTextContent, expected);
@@ -359,12 +363,9 @@ void MainScreenTest::readOnlyProgramFolder()
 
 void MainScreenTest::unknownThemeKeepsCurrent()
 {
-    QVERIFY(writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[style]\r\nstyletest=Light\r\n"));
-    start();
+    QVERIFY(startWith("[style]\r\nstyletest=Light\r\n"));
     QCOMPARE(Themes::current(), "Light");
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       "[ini]\r\nfile=1\r\n[style]\r\nstyletest=No Such Theme\r\n"));
-    start();
+    QVERIFY(startWith("[style]\r\nstyletest=No Such Theme\r\n"));
     QCOMPARE(Themes::current(), "Light");
     QCOMPARE(Form1->ScrollingLine->backgroundColor(), Themes::windowColor("Light"));
 }
@@ -419,9 +420,7 @@ void MainScreenTest::ctrlF3ShowsTheGate()
 
 void MainScreenTest::videoButtonWithoutFolder()
 {
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       "[ini]\r\nfile=1\r\n[dir]\r\nDirvideo=/nonexistent/video/\r\n"));
-    start();
+    QVERIFY(startWith("[dir]\r\nDirvideo=/nonexistent/video/\r\n"));
     QVERIFY(Form1->Timer1->isActive());
     QTest::mouseClick(Form1->Button21, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 1);
@@ -460,9 +459,7 @@ void MainScreenTest::scheduleButtonAppliesViewSwitch()
 {
     QFETCH(QByteArray, view);
     QFETCH(bool, visible);
-    QVERIFY(
-        writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[Schedule]\r\nView=" + view + "\r\n"));
-    start();
+    QVERIFY(startWith("[Schedule]\r\nView=" + view + "\r\n"));
     m_dialogs.onModal = [visible](QDialog *d) {
         auto *viewer = qobject_cast<TMyRaspisanie *>(d);
         return viewer && viewer->FlowPanel2->isVisible() == visible
@@ -480,9 +477,7 @@ void MainScreenTest::siteViewOpensAndCloses()
 {
     QVERIFY(
         writeBytes(path("site.html"), "<html><body style='background:#123456'>site</body></html>"));
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n"));
-    start();
+    QVERIFY(startWith("[site]\r\nsite=" + path("site.html") + "\r\n"));
     Form1->showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
@@ -529,9 +524,7 @@ void MainScreenTest::siteViewOpensAndCloses()
 
 void MainScreenTest::siteViewIdleReturn()
 {
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       "[ini]\r\nfile=1\r\n[time]\r\npage=30\r\n[site]\r\nsite=about:blank\r\n"));
-    start();
+    QVERIFY(startWith("[time]\r\npage=30\r\n[site]\r\nsite=about:blank\r\n"));
     Form1->show();
     Form1->SpeedButton10Click();
     QVERIFY(Form1->SiteBrowser);
@@ -583,9 +576,7 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
                      html.indexOf("</button>") + 9 - html.indexOf("<button"), "");
         QVERIFY(writeBytes(path("site.html"), html));
     }
-    QVERIFY(writeBytes(path("vitrina.ini"),
-                       "[ini]\r\nfile=1\r\n[site]\r\nsite=" + path("site.html").toUtf8() + "\r\n"));
-    start();
+    QVERIFY(startWith("[site]\r\nsite=" + path("site.html") + "\r\n"));
     Form1->showFullScreen();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QWindow *screen = Form1->windowHandle();
@@ -628,8 +619,7 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
 
 void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()
 {
-    QVERIFY(writeBytes(path("vitrina.ini"), "[ini]\r\nfile=1\r\n[site]\r\nsite=about:blank\r\n"));
-    start();
+    QVERIFY(startWith("[site]\r\nsite=about:blank\r\n"));
     Form1->showFullScreen();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));

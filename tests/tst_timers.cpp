@@ -82,6 +82,14 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     std::unique_ptr<TForm1> start(const QByteArray &mainSettings);
     void rewrite(const QByteArray &mainSettings) { writeFile(path("vitrina.ini"), mainSettings); }
+    // The main settings file rewritten, then the re-read.
+    void rereadWith(TForm1 &form, const QByteArray &mainSettings)
+    {
+        rewrite(mainSettings);
+        reread(form);
+    }
+    // A local page as the site, idle return after 20 s.
+    std::unique_ptr<TForm1> startWithSitePage();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingDialogs m_dialogs;
@@ -114,6 +122,12 @@ std::unique_ptr<TForm1> TimersTest::start(const QByteArray &mainSettings)
     auto form = std::make_unique<TForm1>();
     form->show();
     return form;
+}
+
+std::unique_ptr<TForm1> TimersTest::startWithSitePage()
+{
+    writeFile(path("page.html"), "<html><body>Сайт</body></html>");
+    return start("[time]\npage=20\n[site]\nsite=" + path("page.html").toUtf8() + "\n");
 }
 
 void TimersTest::rereadDefaults()
@@ -383,15 +397,12 @@ void TimersTest::rereadIntervalZeroStopsTimer()
     auto form = start("[time]\nreadsetting=0\n");
     // An interval of 0 never fires: the timer must not spin.
     QVERIFY(!form->Timer9->isActive());
-    rewrite("[time]\nreadsetting=1\n");
-    reread(*form);
+    rereadWith(*form, "[time]\nreadsetting=1\n");
     QVERIFY(form->Timer9->isActive());
     QCOMPARE(form->Timer9->interval(), 60000);
-    rewrite("[time]\nreadsetting=0\n");
-    reread(*form);
+    rereadWith(*form, "[time]\nreadsetting=0\n");
     QVERIFY(!form->Timer9->isActive());
-    rewrite("[time]\nreadsetting=-5\n");
-    reread(*form);
+    rereadWith(*form, "[time]\nreadsetting=-5\n");
     QVERIFY(!form->Timer9->isActive());
 }
 
@@ -407,8 +418,7 @@ void TimersTest::rereadWeatherSwitch()
     QVERIFY(loading);
     QTRY_VERIFY(!form->isWeatherLoading());
     // Off: the panel is left as it is until the hourly reload.
-    rewrite("[weather]\nread=0\n");
-    reread(*form);
+    rereadWith(*form, "[weather]\nread=0\n");
     QVERIFY(!loading);
     form->Timer4Timer();
     QVERIFY(form->isWeatherLoading());
@@ -485,8 +495,7 @@ void TimersTest::idleReturnUsesLastReadTimeout()
 
 void TimersTest::siteViewIdleReturn()
 {
-    writeFile(path("page.html"), "<html><body>Сайт</body></html>");
-    auto form = start("[time]\npage=20\n[site]\nsite=" + path("page.html").toUtf8() + "\n");
+    auto form = startWithSitePage();
     m_idleMs = 30000;
     form->Timer8Timer(); // the start-up return
     QVERIFY(!form->Timer8->isActive());
@@ -516,8 +525,7 @@ void TimersTest::siteViewKeepsStripStopped()
 {
     // A re-read or a stray swipe while the site view is open does not start the strip: its
     // advance would bring the site button and the scrolling line back over the page.
-    writeFile(path("page.html"), "<html><body>Сайт</body></html>");
-    auto form = start("[time]\npage=20\n[site]\nsite=" + path("page.html").toUtf8() + "\n");
+    auto form = startWithSitePage();
     m_idleMs = 0;
     form->SpeedButton10Click();
     QVERIFY(!form->Timer1->isActive());

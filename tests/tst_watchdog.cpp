@@ -877,7 +877,7 @@ void WatchdogTest::stopDropsAWaitingStart()
 QString WatchdogTest::prepareInstallation(const QByteArray &startIni)
 {
     auto dir = std::make_unique<QTemporaryDir>();
-    const QString root = dir->path();
+    QString root = dir->path();
     m_installations.push_back(std::move(dir));
     const QDir rootDir(root);
     if (!rootDir.mkdir(QStringLiteral("watchdog")) || !rootDir.mkdir(QStringLiteral("work")))

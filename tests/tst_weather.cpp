@@ -27,6 +27,23 @@ namespace {
 
 const QDate Today(2021, 6, 6);
 
+// The strip's frame at 1280x1024 without and with the weather panel beside it.
+const QRect StripAlone(6, 169, 1270, 774);
+const QRect StripBesidePanel(310, 169, 966, 774);
+
+// The weather load under way has been applied (a silent server runs out its bound first).
+bool answered(const TForm1 &form)
+{
+    return QTest::qWaitFor([&] { return !form.isWeatherLoading(); }, 5000);
+}
+
+// The hourly reload, applied.
+bool reload(TForm1 &form)
+{
+    form.Timer4Timer();
+    return answered(form);
+}
+
 // One forecast element; every attribute can be replaced or removed (an empty value removes it).
 struct ForecastXml
 {
@@ -566,7 +583,7 @@ void WeatherTest::silentServerIsBounded()
     clock.start();
     fetch.checkReachable(QUrl(m_server.base() + "silent.xml"), [&](bool r) { reachable = r; });
     fetch.download(QUrl(m_server.base() + "silent.xml"),
-                   [&](std::optional<QByteArray> b) { body = b; });
+                   [&](std::optional<QByteArray> b) { body = std::move(b); });
     QVERIFY(fetch.isBusy());
     QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), 5000);
     QVERIFY(!*reachable);
@@ -590,7 +607,8 @@ void WeatherTest::download()
     QFETCH(bool, ok);
     Fetch fetch;
     std::optional<std::optional<QByteArray>> body;
-    fetch.download(QUrl(m_server.base() + name), [&](std::optional<QByteArray> b) { body = b; });
+    fetch.download(QUrl(m_server.base() + name),
+                   [&](std::optional<QByteArray> b) { body = std::move(b); });
     QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), 5000);
     QCOMPARE(body->has_value(), ok);
     if (ok)
@@ -601,11 +619,11 @@ void WeatherTest::panelWithFourForecasts()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QCOMPARE(form->size(), QSize(1280, 1024));
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(form->Panel4->geometry(), QRect(6, 169, 304, 774));
-    QCOMPARE(form->Panel2->geometry(), QRect(310, 169, 966, 774));
+    QCOMPARE(form->Panel2->geometry(), StripBesidePanel);
     QCOMPARE(form->Label2->x(), 360);
 
     const int tops[] = { 5, 191, 377, 563 };
@@ -686,9 +704,9 @@ void WeatherTest::panelHiddenOnFailure()
     QFETCH(bool, weather);
     writeSettings(city, weather);
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QVERIFY(!form->Panel4->isVisible());
-    QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
+    QCOMPARE(form->Panel2->geometry(), StripAlone);
     QCOMPARE(form->Label2->x(), 56);
     QVERIFY(m_dialogs.messages.isEmpty());
     // The reachability test is made even when the weather is off.
@@ -706,7 +724,7 @@ void WeatherTest::silentServerDoesNotHoldStartUp()
     auto form = startForm();
     QVERIFY(form->isWeatherLoading());
     QVERIFY(!form->Panel4->isVisible());
-    QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
+    QCOMPARE(form->Panel2->geometry(), StripAlone);
     form->Timer4Timer();
     QVERIFY(form->isWeatherLoading());
     QVERIFY(elapsed.elapsed() < 60000);
@@ -714,8 +732,7 @@ void WeatherTest::silentServerDoesNotHoldStartUp()
     // A new load overtakes the silent one.
     writeSettings("valid");
     runtimeSettings().CityCode = "valid";
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(reload(*form));
     QVERIFY(form->Panel4->isVisible());
 }
 
@@ -727,13 +744,12 @@ void WeatherTest::feedFromFileUrl()
     Weather::setFeedBase(QUrl::fromLocalFile(m_dir->filePath("feeds")).toString() + "/");
     writeSettings("local");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel3"));
 
     runtimeSettings().CityCode = "absent";
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(reload(*form));
     QVERIFY(!form->Panel4->isVisible());
 }
 
@@ -741,14 +757,13 @@ void WeatherTest::hourlyReloadRebuildsAndHides()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QVERIFY(form->Panel4->isVisible());
     QPointer<QFrame> oldSlot = form->Panel4->findChild<QFrame *>("Mypanel0");
 
     // Two forecasts: the old four slots are gone, the caption follows the last slot.
     runtimeSettings().CityCode = "two";
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(reload(*form));
     QVERIFY(oldSlot.isNull());
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel1"));
@@ -757,18 +772,16 @@ void WeatherTest::hourlyReloadRebuildsAndHides()
 
     // Switched off: the next reload hides the panel and widens the strip.
     runtimeSettings().WeatherEnabled = false;
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(reload(*form));
     QVERIFY(!form->Panel4->isVisible());
-    QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
+    QCOMPARE(form->Panel2->geometry(), StripAlone);
 
     // Back on: the panel returns and the strip narrows again.
     runtimeSettings().WeatherEnabled = true;
     runtimeSettings().CityCode = "valid";
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(reload(*form));
     QVERIFY(form->Panel4->isVisible());
-    QCOMPARE(form->Panel2->geometry(), QRect(310, 169, 966, 774));
+    QCOMPARE(form->Panel2->geometry(), StripBesidePanel);
     QVERIFY(form->Timer4->isActive());
     QCOMPARE(form->Timer4->interval(), 3600000);
 }
@@ -777,13 +790,13 @@ void WeatherTest::reloadKeepsOldPanelUntilAnswer()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     runtimeSettings().CityCode = "silent";
     form->Timer4Timer();
     // While the server keeps silent the old forecast stays; the bound then hides it.
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel3"));
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QVERIFY(!form->Panel4->isVisible());
 }
 
@@ -793,7 +806,7 @@ void WeatherTest::manyReloadsLeaveNothingBehind()
     writeSettings("valid");
     m_server.answers.insert("/xml/broken.xml", { 200, "<MMWEATHER><REPORT>" });
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     auto objectCount = [&form] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return int(form->findChildren<QObject *>().size());
@@ -802,8 +815,7 @@ void WeatherTest::manyReloadsLeaveNothingBehind()
     const char *cities[] = { "broken", "valid", "two", "valid" };
     for (int i = 0; i < 20; ++i) {
         runtimeSettings().CityCode = QLatin1String(cities[i % 4]);
-        form->Timer4Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+        QVERIFY(reload(*form));
     }
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(objectCount(), before);
@@ -839,9 +851,9 @@ void WeatherTest::stripPictureFollowsThePanel()
         return box;
     };
     // The panel takes its place at once; the picture and the captions move with the strip.
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QVERIFY(answered(*form));
     QVERIFY(form->Panel4->isVisible());
-    const QRect narrow = QRect(310, 169, 966, 774).adjusted(10, 10, -10, -10);
+    const QRect narrow = StripBesidePanel.adjusted(10, 10, -10, -10);
     QCOMPARE(form->PicShow1->geometry(), narrow);
     QCOMPARE(form->Label2->x(), 360);
     QCOMPARE(form->StaticText2->x(), 350);
@@ -852,9 +864,8 @@ void WeatherTest::stripPictureFollowsThePanel()
 
     // Switched off at the next reload: the strip widens, the picture centred in it.
     runtimeSettings().WeatherEnabled = false;
-    form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
-    const QRect wide = QRect(6, 169, 1270, 774).adjusted(10, 10, -10, -10);
+    QVERIFY(reload(*form));
+    const QRect wide = StripAlone.adjusted(10, 10, -10, -10);
     QCOMPARE(form->PicShow1->geometry(), wide);
     QCOMPARE(form->Label2->x(), 56);
     QVERIFY(qAbs(redArea().center().x() - wide.center().x()) <= 1);

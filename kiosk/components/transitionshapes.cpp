@@ -60,56 +60,70 @@ void paintChecker(const Frame &frame)
     revealPath(frame, path);
 }
 
+namespace {
+
+enum class Anchors { CornersThenEdges, Edges };
+
+// Where a shape family grows from: the centre for its first two numbers (out of it, into it),
+// then the four corners (where the family has them) and the four edges.
+QPointF growAnchor(const QRectF &r, int a, Anchors anchors)
+{
+    if (a < 2)
+        return r.center();
+    int k = a - 2;
+    if (anchors == Anchors::CornersThenEdges) {
+        if (k < 4)
+            return corner(r, TopLeft + k);
+        k -= 4;
+    }
+    return edgeMiddle(r, k);
+}
+
+// The circle, rectangle and diamond families: shapeAt(s) is the family's shape at scale s
+// (1 covers the view). Number 1 shrinks the old picture into the centre; the others grow the
+// new one.
+template<typename ShapeAt>
+void growShape(const Frame &frame, ShapeAt shapeAt)
+{
+    if (frame.e.a == 1)
+        keepOldInside(frame, shapeAt(1 - frame.t));
+    else
+        revealPath(frame, shapeAt(frame.t));
+}
+
+} // namespace
+
 void paintCircle(const Frame &frame)
 {
-    [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
-    QPointF o = r.center();
-    if (e.a >= 2 && e.a < 6)
-        o = corner(r, TopLeft + e.a - 2);
-    else if (e.a >= 6)
-        o = edgeMiddle(r, e.a - 6);
-    const qreal R = farthest(r, o);
-    QPainterPath path;
-    if (e.a == 1) {
-        path.addEllipse(o, (1 - t) * R, (1 - t) * R);
-        keepOldInside(frame, path);
-    } else {
-        path.addEllipse(o, t * R, t * R);
-        revealPath(frame, path);
-    }
+    const QPointF o = growAnchor(frame.r, frame.e.a, Anchors::CornersThenEdges);
+    const qreal R = farthest(frame.r, o);
+    growShape(frame, [&](qreal s) {
+        QPainterPath path;
+        path.addEllipse(o, s * R, s * R);
+        return path;
+    });
 }
 
 void paintRect(const Frame &frame)
 {
-    [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
-    if (e.a == 0) {
-        revealPath(frame, rectPath(scaledAround(r, r.center(), t)));
-    } else if (e.a == 1) {
-        keepOldInside(frame, rectPath(scaledAround(r, r.center(), 1 - t)));
-    } else if (e.a < 6) {
-        revealPath(frame, rectPath(scaledAround(r, corner(r, TopLeft + e.a - 2), t)));
-    } else {
-        revealPath(frame, rectPath(scaledAround(r, edgeMiddle(r, e.a - 6), t)));
-    }
+    const QPointF o = growAnchor(frame.r, frame.e.a, Anchors::CornersThenEdges);
+    growShape(frame, [&](qreal s) { return rectPath(scaledAround(frame.r, o, s)); });
 }
 
 void paintDiamond(const Frame &frame)
 {
     [[maybe_unused]] const auto &[p, from, to, t, background, r, W, H, e, seed] = frame;
-    auto diamond = [](const QPointF &c, qreal a, qreal b) {
+    const QPointF o = growAnchor(r, e.a, Anchors::Edges);
+    // From the left or right edge it reaches twice across, from the top or bottom twice down.
+    const qreal a = (e.a == 2 || e.a == 3) ? 2 * W : W;
+    const qreal b = e.a > 3 ? 2 * H : H;
+    growShape(frame, [&](qreal s) {
         QPainterPath path;
-        path.addPolygon(QPolygonF({ c + QPointF(-a, 0), c + QPointF(0, -b), c + QPointF(a, 0),
-                                    c + QPointF(0, b), c + QPointF(-a, 0) }));
+        path.addPolygon(
+            QPolygonF({ o + QPointF(-s * a, 0), o + QPointF(0, -s * b), o + QPointF(s * a, 0),
+                        o + QPointF(0, s * b), o + QPointF(-s * a, 0) }));
         return path;
-    };
-    if (e.a == 0)
-        revealPath(frame, diamond(r.center(), t * W, t * H));
-    else if (e.a == 1)
-        keepOldInside(frame, diamond(r.center(), (1 - t) * W, (1 - t) * H));
-    else
-        revealPath(frame,
-                   diamond(edgeMiddle(r, e.a - 2), t * (e.a - 2 < 2 ? 2 * W : W),
-                           t * (e.a - 2 < 2 ? H : 2 * H)));
+    });
 }
 
 void paintClock(const Frame &frame)

@@ -8,6 +8,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <utility>
+
 namespace Weather {
 
 namespace {
@@ -90,12 +92,12 @@ QNetworkReply *Fetch::get(const QUrl &url)
 void Fetch::checkReachable(const QUrl &url, std::function<void(bool)> done)
 {
     if (!url.isValid()) {
-        QTimer::singleShot(0, this, [done] { done(false); });
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(false); });
         return;
     }
     QNetworkReply *reply = get(url);
     auto answered = std::make_shared<bool>(false);
-    auto answer = [this, reply, done, answered](bool reachable) {
+    auto answer = [this, reply, done = std::move(done), answered](bool reachable) {
         if (*answered)
             return;
         *answered = true;
@@ -110,7 +112,7 @@ void Fetch::checkReachable(const QUrl &url, std::function<void(bool)> done)
         if (isHttp(url) && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             answer(true);
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, answer, url] {
+    connect(reply, &QNetworkReply::finished, this, [reply, answer = std::move(answer), url] {
         const bool reachable = isHttp(url)
             ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
             : reply->error() == QNetworkReply::NoError;
@@ -121,11 +123,11 @@ void Fetch::checkReachable(const QUrl &url, std::function<void(bool)> done)
 void Fetch::download(const QUrl &url, std::function<void(std::optional<QByteArray>)> done)
 {
     if (!url.isValid()) {
-        QTimer::singleShot(0, this, [done] { done(std::nullopt); });
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
     QNetworkReply *reply = get(url);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
         reply->disconnect(this);
         reply->deleteLater();
         // An error status (an HTML error page, say) is a failed download too.
