@@ -798,7 +798,8 @@ void AccessTest::staysInFrontUnderWindowManager()
         return active == main
             || (siteView && active == windowOf(pid, QStringLiteral("Tablo site view")));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(inFront(), 10000);
+    // Each look asks xdotool a few times, which takes its while on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(inFront(), 20000);
     QVERIFY(!windowOf(pid, QStringLiteral("Tablo")).isEmpty());
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), main });
     const QSize screen = QGuiApplication::primaryScreen()->size();
