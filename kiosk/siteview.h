@@ -14,7 +14,7 @@ class SiteView : public QWidget
 {
     Q_OBJECT
 public:
-    // Shown at once over owner, at area (in owner's coordinates).
+    // Shown over owner, at area (in owner's coordinates), as soon as its view is in place.
     SiteView(QWidget *owner, const QRect &area, const QColor &background, const QString &address);
     ~SiteView() override;
 

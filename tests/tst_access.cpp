@@ -656,6 +656,7 @@ void AccessTest::changedPasswordCountsAtOnce()
 // ---------------------------------------------------------------------------------------
 // The real program: Alt+F4 sent from outside the process through the X server.
 
+using XDo::clickAt;
 using XDo::keysTo;
 const auto xdotool = XDo::run;
 using XDo::typeTo;
@@ -714,6 +715,9 @@ void AccessTest::staysInFrontUnderWindowManager_data()
     QTest::newRow("iconified (window menu)") << "iconify";
     QTest::newRow("show desktop (Super+D)") << "desktop";
     QTest::newRow("another program's window over it") << "cover";
+    // The site view is a window of its own over the main screen: it comes back with it.
+    QTest::newRow("show desktop with the site view open") << "desktop, site view";
+    QTest::newRow("iconified with the site view open") << "iconify, site view";
 }
 
 void AccessTest::staysInFrontUnderWindowManager()
@@ -751,6 +755,15 @@ void AccessTest::staysInFrontUnderWindowManager()
     });
     QTRY_VERIFY_WITH_TIMEOUT(managed(), 10000);
 
+    const bool siteView = how.endsWith(QLatin1String(", site view"));
+    if (siteView) {
+        const QString site = m_dir->filePath(QStringLiteral("site.html"));
+        QVERIFY(TestSupport::writeBytes(site,
+                                        "<html><body style='background:#2a6'>site</body></html>"));
+        QVERIFY(TestSupport::writeBytes(
+            m_dir->filePath(QStringLiteral("vitrina.ini")),
+            "[ini]\r\nfile=1\r\n[weather]\r\nread=0\r\n[site]\r\nsite=" + site.toUtf8() + "\r\n"));
+    }
     // A program folder of its own: the kiosk writes its settings next to itself.
     XDo::Kiosk kiosk;
     QVERIFY(kiosk.startIn(programUnderTest(), m_dir->path()));
@@ -759,6 +772,13 @@ void AccessTest::staysInFrontUnderWindowManager()
     QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, QStringLiteral("Tablo"))).isEmpty(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), main, 10000);
 
+    if (siteView) {
+        how.chop(11);
+        // The site button, at the top left of the screen's buttons.
+        clickAt(main, QPoint(470, 84));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid, QStringLiteral("Tablo site view")).isEmpty(),
+                                 20000);
+    }
     QWidget other;
     if (how == "iconify") {
         xdotool({ QStringLiteral("windowminimize"), main });
@@ -771,13 +791,24 @@ void AccessTest::staysInFrontUnderWindowManager()
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         xdotool({ QStringLiteral("windowactivate"), QString::number(other.winId()) });
     }
-    // Away for a moment at most: then visible, full screen and in front again.
-    QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), main, 10000);
+    // Away for a moment at most: then visible, full screen and in front again (the site view,
+    // when open, over the main window and maybe holding the focus).
+    const auto inFront = [&] {
+        const QString active = xdotool({ QStringLiteral("getactivewindow") });
+        return active == main
+            || (siteView && active == windowOf(pid, QStringLiteral("Tablo site view")));
+    };
+    // Each look asks xdotool a few times, which takes its while on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(inFront(), 20000);
     QVERIFY(!windowOf(pid, QStringLiteral("Tablo")).isEmpty());
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), main });
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QVERIFY2(geometry.contains(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())),
              qPrintable(geometry));
+    if (siteView) {
+        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid, QStringLiteral("Tablo site view")).isEmpty(),
+                                 10000);
+    }
     QCOMPARE(kiosk.state(), QProcess::Running);
 }
 

@@ -517,21 +517,25 @@ void TestBrowserView::pickersShowNothing()
 void TestBrowserView::pickersNeverOpen_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<bool>("byScript");
+    QTest::addColumn<QString>("opener"); // the element touched
 
     // A picker the engine opens window-modal blocks the window around the view for good
     // once anything hides it; none may open, whether touched or opened by the page itself.
     for (const char *type :
          { "color", "date", "time", "datetime-local", "month", "week", "file" }) {
-        QTest::addRow("%s touched", type) << QString::fromLatin1(type) << false;
-        QTest::addRow("%s by showPicker()", type) << QString::fromLatin1(type) << true;
+        QTest::addRow("%s touched", type) << QString::fromLatin1(type) << "touched";
+        QTest::addRow("%s by showPicker()", type) << QString::fromLatin1(type) << "showPicker";
+        QTest::addRow("%s by another frame's showPicker()", type)
+            << QString::fromLatin1(type) << "fromFrame";
+        QTest::addRow("%s by showPicker() of a frame reached by index", type)
+            << QString::fromLatin1(type) << "fromFrameByIndex";
     }
 }
 
 void TestBrowserView::pickersNeverOpen()
 {
     QFETCH(QString, type);
-    QFETCH(bool, byScript);
+    QFETCH(QString, opener);
 
     // The view inside a window of the kiosk's own, beside a button of that window.
     QWidget window;
@@ -555,7 +559,7 @@ void TestBrowserView::pickersNeverOpen()
 
     QCOMPARE(load(fixtureUrl("pickers.html").toString() + "?type=" + type), Load::Succeeded);
     WindowWatch watch;
-    click(byScript ? "showPicker" : "touched");
+    click(opener);
     QTRY_VERIFY_WITH_TIMEOUT(page()->title() != "Pickers", 5000);
     QCOMPARE(evaluate("1"), QVariant(1));
     QCOMPARE(watch.shown, QStringList());

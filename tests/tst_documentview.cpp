@@ -1,6 +1,7 @@
 #include "browserview.h"
 #include "documentfile.h"
 #include "documentview.h"
+#include "filereader.h"
 #include "pdfview.h"
 #include "testsupport.h"
 
@@ -18,6 +19,10 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,6 +186,7 @@ private slots:
     void cutShortDetection_data();
     void cutShortDetection();
     void hungFileKeepsInterfaceRunning();
+    void hungFileOfUnknownKindShowsNoAccess();
     void pdfLinkFromPageOpensNatively_data();
     void pdfLinkFromPageOpensNatively();
 
@@ -259,6 +265,8 @@ void TestDocumentView::choosesViewByContent()
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
     m_view->load(address.contains(u"%1") ? address.arg(path(file)) : address);
 
+    // A file not named .pdf is looked into off this thread: the view comes with the answer.
+    QTRY_VERIFY(native ? bool(m_view->pdfView()) : bool(m_view->browserView()));
     QCOMPARE(bool(m_view->pdfView()), native);
     QCOMPARE(bool(m_view->browserView()), !native);
     // Only the view in use exists: no browser engine behind a PDF.
@@ -549,6 +557,40 @@ bool feedPipe(const QString &path, const QByteArray &bytes)
     return ok;
 }
 
+// Feeds the pipe at path after a while unless stopped first. Should the file be read on the
+// test's own thread, the test then fails on what it finds instead of hanging for good.
+class PipeRescue
+{
+public:
+    PipeRescue(const QString &path, const QByteArray &bytes, std::chrono::milliseconds after)
+        : m_thread([this, path, bytes, after] {
+            std::unique_lock lock(m_mutex);
+            if (m_cv.wait_for(lock, after, [this] { return m_stop; }))
+                return;
+            // The reader may come later still.
+            while (!feedPipe(path, bytes)) {
+                if (m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stop; }))
+                    return;
+            }
+        })
+    { }
+    ~PipeRescue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 void TestDocumentView::hungFileKeepsInterfaceRunning()
@@ -611,6 +653,68 @@ void TestDocumentView::hungFileKeepsInterfaceRunning()
     QCOMPARE(pdf->path(), path("good.pdf"));
 }
 
+// A file not named .pdf is looked into to tell a PDF from a page. On a share that stopped
+// answering that look never ends: the screen goes on, and the view says it has no access.
+void TestDocumentView::hungFileOfUnknownKindShowsNoAccess()
+{
+    const QString hung = path("timetable");
+    QCOMPARE(::mkfifo(QFile::encodeName(hung).constData(), 0600), 0);
+    QVERIFY(writePdf(path("good.pdf"), 1));
+    QVERIFY(writeBytes(path("page.html"), "<html><body>7A</body></html>"));
+    FileReader::instance().setBound(600);
+    const auto restoreBound = qScopeGuard([] { FileReader::instance().setBound(0); });
+    const PipeRescue rescue(hung, "<html><body>late</body></html>", std::chrono::seconds(10));
+    QVERIFY(showView());
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_view->load(path("good.pdf"));
+    QTRY_COMPARE(finished.size(), 1);
+    const QPointer<PdfView> before = m_view->pdfView();
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    m_view->load(hung);
+    // Nothing of the document before stands under the new one's caption meanwhile.
+    QVERIFY(before && !before->isVisible());
+    QCOMPARE(m_view->url(), QUrl());
+    QTRY_VERIFY(ticks >= 5);
+    QCOMPARE(finished.size(), 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+    QCOMPARE(finished.at(1).at(0).toBool(), false);
+    PdfView *pdf = m_view->pdfView();
+    QVERIFY(pdf && pdf->isVisible());
+    QVERIFY(!m_view->browserView());
+    QCOMPARE(pdf->message(), QStringLiteral("Нет доступа до файла документа"));
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(hung));
+
+    // Asked again and again, the one stuck look is joined: no threads pile up.
+    const int threadsBefore = threadCount();
+    for (int again = 0; again < 3; ++again) {
+        m_view->load(hung);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3 + again, 5000);
+        QCOMPARE(m_view->pdfView()->message(), QStringLiteral("Нет доступа до файла документа"));
+    }
+    QVERIFY2(
+        threadCount() <= threadsBefore,
+        qPrintable(QStringLiteral("%1 threads, %2 before").arg(threadCount()).arg(threadsBefore)));
+
+    // A page opens as usual, not queued behind the stuck look.
+    m_view->load(path("page.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 6, 10000);
+    QVERIFY(finished.at(5).at(0).toBool());
+    QVERIFY(m_view->browserView() && m_view->browserView()->isVisible());
+
+    // When the file answers late, the view stays with what it shows now.
+    const QString key = QStringLiteral("pdf:") + hung;
+    QVERIFY(FileReader::instance().isPending<bool>(key));
+    QVERIFY(feedPipe(hung, "<html><body>late</body></html>"));
+    QTRY_VERIFY(!FileReader::instance().isPending<bool>(key));
+    QCOMPARE(finished.size(), 6);
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path("page.html")));
+}
+
 void TestDocumentView::pdfLinkFromPageOpensNatively_data()
 {
     QTest::addColumn<QString>("target"); // the link's target, relative to the page
@@ -639,9 +743,9 @@ void TestDocumentView::pdfLinkFromPageOpensNatively()
     QVERIFY(showView());
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
     m_view->load(path("index.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     BrowserView *browser = m_view->browserView();
     QVERIFY(browser);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
     QVERIFY(finished.at(0).at(0).toBool());
 
     QWidget *surface = browser->view()->focusProxy();

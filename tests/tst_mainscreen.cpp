@@ -18,6 +18,7 @@
 #include "testsupport.h"
 #include "themes.h"
 #include "windows.h"
+#include "xcloserequest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -487,9 +488,10 @@ void MainScreenTest::siteViewOpensAndCloses()
     // In a window of its own over the main screen, below the buttons: the main screen
     // never holds the browser engine (it would compose through OpenGL from then on).
     QVERIFY(Form1->SiteBrowser->window() != Form1);
+    // A local site is looked into off the screen's thread; its window shows with the view.
+    QTRY_VERIFY(Form1->SiteBrowser->isVisible());
     QCOMPARE(QRect(Form1->SiteBrowser->mapToGlobal(QPoint(0, 0)), Form1->SiteBrowser->size()),
              QRect(Form1->mapToGlobal(QPoint(0, 109)), QSize(1280, 915)));
-    QVERIFY(Form1->SiteBrowser->isVisible());
     QVERIFY(!Form1->Timer1->isActive());
     QVERIFY(Form1->Timer8->isActive());
     for (QWidget *w : std::initializer_list<QWidget *> {
@@ -548,7 +550,12 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable_data()
     QTest::addColumn<bool>("byScript");
     QTest::newRow("colour field touched") << "color" << false;
     QTest::newRow("hidden colour field by showPicker()") << "color" << true;
+    QTest::newRow("date field touched") << "date" << false;
     QTest::newRow("hidden date field by showPicker()") << "date" << true;
+    QTest::newRow("time field touched") << "time" << false;
+    QTest::newRow("hidden time field by showPicker()") << "time" << true;
+    QTest::newRow("file field touched") << "file" << false;
+    QTest::newRow("hidden file field by showPicker()") << "file" << true;
 }
 
 void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
@@ -586,6 +593,7 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
 
     touch(Form1->SpeedButton10);
     QCOMPARE(Form1->screenState(), TForm1::ScreenState::SiteView);
+    QTRY_VERIFY(Form1->SiteBrowser->browserView());
     QWebEngineView *view = Form1->SiteBrowser->browserView()->view();
     QTRY_COMPARE_WITH_TIMEOUT(view->page()->title(), QStringLiteral("Site"), 10000);
     QWidget *surface = view->focusProxy();
@@ -615,6 +623,15 @@ void MainScreenTest::siteViewPickersLeaveTheScreenUsable()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTest::keyClick(screen, Qt::Key_F3, Qt::ControlModifier);
     QCOMPARE(m_dialogs.shown, QList<QDialog *>({ MyRaspisanie, Form4 }));
+
+    // A window manager's close request, taking the window system's way (which a window
+    // blocked by a modal one drops), reaches the exit dialog.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the close request needs an X server (run under xvfb-run)");
+    QVERIFY(sendCloseRequest(Form1->winId()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shown,
+                              QList<QDialog *>({ MyRaspisanie, Form4, PasswordDlg }), 5000);
+    QVERIFY(Form1->isVisible());
 }
 
 void MainScreenTest::ctrlF3IgnoredWhileBrowserHasFocus()

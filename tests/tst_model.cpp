@@ -55,6 +55,8 @@ private slots:
     void mainDefaultsKeepOtherKeys();
     void scheduleDefaults();
     void defaultsInUnwritableFolder();
+    void defaultsLeaveFilesWithoutSettingsText_data();
+    void defaultsLeaveFilesWithoutSettingsText();
 
     void rereadUnreadableFileKeepsSettings_data();
     void rereadUnreadableFileKeepsSettings();
@@ -478,6 +480,38 @@ void ModelTest::defaultsInUnwritableFolder()
     RuntimeSettings state;
     readMainSettings(main, state);
     QCOMPARE(state.SiteButtonCaption, "САЙТ");
+}
+
+void ModelTest::defaultsLeaveFilesWithoutSettingsText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("locator") << "locator";
+    QTest::newRow("main settings") << "main";
+    QTest::newRow("schedule") << "schedule";
+}
+
+// A settings file replaced by something else (binary garbage here) is left as it is: start-up
+// text appended to it would make a file of two kinds that no reader takes.
+void ModelTest::defaultsLeaveFilesWithoutSettingsText()
+{
+    QFETCH(QString, file);
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 37 + 11) % 256));
+    const QString name = file == "locator" ? LocatorFileName
+        : file == "main"                   ? MainFileName
+                                           : ScheduleFileName;
+    QVERIFY(writeBytes(path(name), garbage));
+    IniStore store(path(name));
+    if (file == "locator") {
+        RuntimeSettings state;
+        readLocator(store, state);
+    } else if (file == "main") {
+        QVERIFY(!writeMainDefaults(store));
+    } else {
+        QVERIFY(!writeScheduleDefaults(store));
+    }
+    QCOMPARE(readBytes(path(name)), garbage);
 }
 
 void ModelTest::rereadUnreadableFileKeepsSettings_data()

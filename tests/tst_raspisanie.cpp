@@ -454,8 +454,9 @@ void RaspisanieTest::pdfDocumentShownNatively()
 
     QVERIFY(v.Chromium1);
     QCOMPARE(v.Chromium1->geometry(), QRect(0, 174, 1280, 850));
+    // What the file is, is read off the interface thread: the view comes with the answer.
+    QTRY_VERIFY(v.Chromium1->pdfView());
     PdfView *pdf = v.Chromium1->pdfView();
-    QVERIFY(pdf);
     QVERIFY(v.findChildren<BrowserView *>().isEmpty());
     // Read off the interface thread: there shortly.
     QTRY_COMPARE_WITH_TIMEOUT(pdf->pageCount(), 1, 5000);
@@ -466,12 +467,12 @@ void RaspisanieTest::pdfDocumentShownNatively()
 
     click(v.Button28);
     QCOMPARE(v.Panel4->text(), "a1");
-    QVERIFY(v.Chromium1->browserView());
+    QTRY_VERIFY(v.Chromium1->browserView());
     QVERIFY(!v.Chromium1->pdfView());
     QTRY_COMPARE_WITH_TIMEOUT(v.Chromium1->url(), QUrl::fromLocalFile(document("a1")), 5000);
 
     click(v.Button27);
-    QVERIFY(v.Chromium1->pdfView());
+    QTRY_VERIFY(v.Chromium1->pdfView());
     QVERIFY(v.findChildren<BrowserView *>().isEmpty());
 
     click(v.Button26);

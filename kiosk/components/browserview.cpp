@@ -231,38 +231,132 @@ private:
 // The engine opens a colour picker as a window-modal dialog of the view's window, and the
 // date, time and file fields open pickers of their own; a picker hidden after the fact
 // leaves the window blocked. So no picker opens at all: the fields' own openings (touch,
-// keys, showPicker()) are refused before the engine sees them, in every frame.
+// keys, showPicker()) are refused before the engine sees them, in every frame: a frame's own
+// document gets this script, and a frame a script builds (about:blank, whose realm would
+// offer an untouched showPicker()) is guarded as it is inserted. What the guard uses is taken
+// before the page's code runs, which may replace built-ins.
 const char PickerGuardSource[] = R"JS(
 (() => {
-    const pickers = new Set(['color', 'date', 'datetime-local', 'month', 'week', 'time', 'file']);
-    const isPicker = (node) => node instanceof HTMLInputElement
-        && pickers.has(String(node.type).toLowerCase());
-    const proto = HTMLInputElement.prototype;
-    const show = proto.showPicker;
-    Object.defineProperty(proto, 'showPicker', {
-        value: function showPicker() {
-            if (isPicker(this))
-                throw new DOMException('Pickers are not available here.', 'NotAllowedError');
-            return show.call(this);
-        },
-        writable: false, configurable: false, enumerable: false,
-    });
+    const apply = Reflect.apply;
+    const defineProperty = Object.defineProperty;
+    const getter = (proto, name) => Object.getOwnPropertyDescriptor(proto, name).get;
+    const typeOf = getter(HTMLInputElement.prototype, 'type');
+    const eventType = getter(Event.prototype, 'type');
+    const eventTarget = getter(Event.prototype, 'target');
+    const keyOf = getter(KeyboardEvent.prototype, 'key');
+    const altKeyOf = getter(KeyboardEvent.prototype, 'altKey');
+    const composedPath = Event.prototype.composedPath;
+    const preventDefault = Event.prototype.preventDefault;
+    const addListener = EventTarget.prototype.addEventListener;
+    const querySelectorAll = Element.prototype.querySelectorAll;
+    const frameWindows = [getter(HTMLIFrameElement.prototype, 'contentWindow'),
+                          getter(HTMLFrameElement.prototype, 'contentWindow'),
+                          getter(HTMLObjectElement.prototype, 'contentWindow')];
+    const weakHas = WeakSet.prototype.has;
+    const weakAdd = WeakSet.prototype.add;
+    const Refusal = DOMException;
+    const pickers = Object.create(null);
+    pickers.color = pickers.date = pickers['datetime-local'] = pickers.month = pickers.week
+        = pickers.time = pickers.file = true;
+    const events = ['click', 'mousedown', 'mouseup', 'pointerdown', 'pointerup', 'touchstart',
+                    'touchend', 'keydown', 'keypress', 'keyup'];
+    const isPicker = (node) => {
+        try {
+            return pickers[apply(typeOf, node, [])] === true;
+        } catch (e) {
+            return false; // not a field
+        }
+    };
     const refuse = (event) => {
-        const path = event.composedPath();
-        if (!path.some(isPicker))
+        let path;
+        try {
+            path = apply(composedPath, event, []);
+        } catch (e) {
             return;
-        if (event.type.startsWith('key')) {
+        }
+        let hit = false;
+        for (let i = 0; i < path.length && !hit; ++i)
+            hit = isPicker(path[i]);
+        if (!hit)
+            return;
+        if (apply(eventType, event, [])[0] === 'k') {
             // Typing a date stays possible; the keys that open the picker do not.
-            const opens = event.key === ' ' || event.key === 'Enter' || event.key === 'F4'
-                || (event.altKey && (event.key === 'ArrowDown' || event.key === 'ArrowUp'));
+            const key = apply(keyOf, event, []);
+            const opens = key === ' ' || key === 'Enter' || key === 'F4'
+                || (apply(altKeyOf, event, []) && (key === 'ArrowDown' || key === 'ArrowUp'));
             if (!opens)
                 return;
         }
-        event.preventDefault();
+        apply(preventDefault, event, []);
     };
-    for (const type of ['click', 'mousedown', 'mouseup', 'pointerdown', 'pointerup',
-                        'touchstart', 'touchend', 'keydown', 'keypress', 'keyup'])
-        window.addEventListener(type, refuse, { capture: true, passive: false });
+    const guarded = new WeakSet();
+    let guardFramesIn;
+    const guard = (win) => {
+        let proto;
+        try {
+            if (!win || apply(weakHas, guarded, [win]))
+                return;
+            proto = win.HTMLInputElement.prototype;
+        } catch (e) {
+            return; // another origin's frame: its own document gets this script
+        }
+        apply(weakAdd, guarded, [win]);
+        const show = proto.showPicker;
+        try {
+            defineProperty(proto, 'showPicker', {
+                value: function showPicker() {
+                    if (isPicker(this))
+                        throw new Refusal('Pickers are not available here.', 'NotAllowedError');
+                    return apply(show, this, []);
+                },
+                writable: false, configurable: false, enumerable: false,
+            });
+        } catch (e) {
+            // Guarded already in this realm.
+        }
+        for (let i = 0; i < events.length; ++i)
+            apply(addListener, win, [events[i], refuse, { capture: true, passive: false }]);
+        // Mutation events come during the insertion itself, before the inserting script
+        // can reach the new frame's realm.
+        apply(addListener, win, ['DOMNodeInserted',
+                                 (event) => guardFramesIn(apply(eventTarget, event, [])), true]);
+    };
+    const guardFrame = (node) => {
+        for (let i = 0; i < frameWindows.length; ++i) {
+            try {
+                guard(apply(frameWindows[i], node, []));
+                return;
+            } catch (e) {
+                // Not this kind of frame.
+            }
+        }
+    };
+    guardFramesIn = (node) => {
+        guardFrame(node);
+        let inner;
+        try {
+            inner = apply(querySelectorAll, node, ['iframe, frame, object']);
+        } catch (e) {
+            return;
+        }
+        for (let i = 0; i < inner.length; ++i)
+            guardFrame(inner[i]);
+    };
+    // Reached through the element before it is inserted anywhere this watch sees.
+    for (let i = 0; i < frameWindows.length; ++i) {
+        const proto = [HTMLIFrameElement, HTMLFrameElement, HTMLObjectElement][i].prototype;
+        for (const name of ['contentWindow', 'contentDocument']) {
+            const original = getter(proto, name);
+            defineProperty(proto, name, {
+                get: function() {
+                    guardFrame(this);
+                    return apply(original, this, []);
+                },
+                configurable: false, enumerable: true,
+            });
+        }
+    }
+    guard(window);
 })();
 )JS";
 

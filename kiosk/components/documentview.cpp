@@ -2,6 +2,7 @@
 
 #include "browserview.h"
 #include "documentfile.h"
+#include "filereader.h"
 #include "pdfview.h"
 
 #include <QVBoxLayout>
@@ -55,15 +56,59 @@ View *DocumentView::use(QPointer<View> &keep)
 
 void DocumentView::load(const QString &address)
 {
+    const quint64 load = ++m_load;
+    m_pending.clear();
     const QUrl url = BrowserView::urlFromAddress(address);
-    if (url.isLocalFile() && DocumentFile::isPdf(url.toLocalFile())) {
-        PdfView *pdf = use(m_pdf);
-        connect(pdf, &PdfView::opened, this, &DocumentView::loadFinished, Qt::UniqueConnection);
-        pdf->open(url.toLocalFile());
-        if (hasFocus() || isAncestorOf(focusWidget()))
-            pdf->setFocus();
+    if (!url.isLocalFile()) {
+        showPage(address);
         return;
     }
+    const QString path = url.toLocalFile();
+    if (DocumentFile::hasPdfName(path)) {
+        showPdf(path);
+        return;
+    }
+    // The file may lie on a share that does not answer. Meanwhile nothing of the document
+    // before shows (it would stand under the new one's caption).
+    m_pending = url;
+    if (m_pdf)
+        m_pdf->hide();
+    if (m_browser)
+        m_browser->hide();
+    FileReader::instance().request<bool>(
+        QStringLiteral("pdf:") + path, [path] { return DocumentFile::isPdf(path); }, this,
+        [this, load, path, address](std::optional<bool> pdf) {
+            if (load != m_load)
+                return;
+            m_pending.clear();
+            if (!pdf) {
+                usePdf()->showProblem(path, PdfView::Problem::Unreadable);
+                emit viewChosen();
+            } else if (*pdf) {
+                showPdf(path);
+            } else {
+                showPage(address);
+            }
+        });
+}
+
+PdfView *DocumentView::usePdf()
+{
+    PdfView *pdf = use(m_pdf);
+    connect(pdf, &PdfView::opened, this, &DocumentView::loadFinished, Qt::UniqueConnection);
+    if (hasFocus() || isAncestorOf(focusWidget()))
+        pdf->setFocus();
+    return pdf;
+}
+
+void DocumentView::showPdf(const QString &path)
+{
+    usePdf()->open(path);
+    emit viewChosen();
+}
+
+void DocumentView::showPage(const QString &address)
+{
     BrowserView *browser = use(m_browser);
     connect(browser, &BrowserView::loadFinished, this, &DocumentView::loadFinished,
             Qt::UniqueConnection);
@@ -71,6 +116,7 @@ void DocumentView::load(const QString &address)
     connect(browser, &BrowserView::localPdfRequested, this, &DocumentView::showLinkedPdf,
             Qt::UniqueConnection);
     browser->load(address);
+    emit viewChosen();
 }
 
 // The page stays behind, hidden, for back().
@@ -113,6 +159,9 @@ void DocumentView::forward()
 
 QUrl DocumentView::url() const
 {
+    // Nothing is shown while the file is looked at.
+    if (!m_pending.isEmpty())
+        return {};
     if (m_pdf)
         return QUrl::fromLocalFile(m_pdf->path());
     if (m_browser)

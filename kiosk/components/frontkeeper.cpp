@@ -1,9 +1,60 @@
 #include "frontkeeper.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
+
+#ifdef TABLO_HAVE_XSS
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+// The program's other windows on screen: the site view over the main screen, a screen shown
+// from it, a dialog. The manager hides them with the main window ("show desktop") or alone.
+QList<QWidget *> ownWindowsShown(const QWidget *main)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == main || !w->isVisible() || w->testAttribute(Qt::WA_DontShowOnScreen))
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+            continue;
+        shown << w;
+    }
+    return shown;
+}
+
+bool isUnmapped(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && !handle->isExposed();
+}
+
+// Maps the window anew without changing what the program believes of it: a modal screen hidden
+// and shown again by Qt would end its modal loop. Mapping a window the manager iconified or
+// unmapped asks the manager to show it again.
+void mapAgain(QWidget *window)
+{
+#ifdef TABLO_HAVE_XSS
+    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (Display *display = x11->display()) {
+            XMapRaised(display, static_cast<Window>(window->winId()));
+            XFlush(display);
+            return;
+        }
+    }
+#endif
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+}
+
+} // namespace
 
 FrontKeeper::FrontKeeper(QWidget *window) : QObject(window), m_window(window)
 {
@@ -56,8 +107,11 @@ bool FrontKeeper::needsRestore() const
     // A closed window (the exit password given) stays closed.
     if (!m_window || !m_window->isVisible() || QCoreApplication::closingDown())
         return false;
-    return m_window->isMinimized() || !isExposed()
-        || QGuiApplication::applicationState() != Qt::ApplicationActive;
+    if (m_window->isMinimized() || !isExposed()
+        || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return true;
+    const QList<QWidget *> own = ownWindowsShown(m_window);
+    return std::any_of(own.cbegin(), own.cend(), isUnmapped);
 }
 
 void FrontKeeper::restore()
@@ -73,6 +127,11 @@ void FrontKeeper::restore()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // The windows over it come back with it, in front of it.
+    for (QWidget *own : ownWindowsShown(m_window)) {
+        if (isUnmapped(own) || own->isMinimized())
+            mapAgain(own);
+    }
     // The manager may not grant it at the first asking.
     m_timer->start(DelayMs * 3);
 }

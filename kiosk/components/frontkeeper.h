@@ -8,8 +8,9 @@ class QTimer;
 
 // Keeps the kiosk's main window in front under a window manager: minimised (a window menu,
 // "show desktop"), unmapped by the manager, or left behind when another program's window
-// takes the focus, it comes back full screen, raised and active on its own. A window the
-// program itself hides or closes stays so.
+// takes the focus, it comes back full screen, raised and active on its own, and so do the
+// program's own windows over it (the site view, a screen shown from it) that the manager hid.
+// A window the program itself hides or closes stays so.
 class FrontKeeper : public QObject
 {
     Q_OBJECT

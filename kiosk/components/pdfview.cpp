@@ -274,6 +274,13 @@ void PdfView::open(const QString &path)
     m_loadTimer.start(m_loadBound);
 }
 
+void PdfView::showProblem(const QString &path, Problem problem)
+{
+    close();
+    m_path = path;
+    showLoaded(nullptr, {}, problem);
+}
+
 void PdfView::showLoaded(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes,
                          Problem problem)
 {

@@ -37,6 +37,9 @@ public:
     // opened() tells when it is there or cannot be shown (problem() then tells why and the
     // view shows its message).
     void open(const QString &path);
+    // Shows problem's message for path without reading it (what the file is could not be
+    // told in time); opened(false) follows as for open().
+    void showProblem(const QString &path, Problem problem);
     QString path() const { return m_path; }
     bool isLoading() const { return bool(m_load); }
     Problem problem() const { return m_problem; }

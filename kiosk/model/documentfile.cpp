@@ -4,9 +4,14 @@
 
 namespace DocumentFile {
 
+bool hasPdfName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
 bool isPdf(const QString &path)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+    if (hasPdfName(path))
         return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -66,7 +66,7 @@ void StartupSettings::readLocator(IniStore &locator, RuntimeSettings &state)
     if (state.SettingsFilePath.isEmpty())
         state.SettingsFilePath = mainPath;
     state.AccessPassword = PasswordCheck::storedPassword(locator);
-    if (!hasMarker(locator)) {
+    if (!hasMarker(locator) && locator.isSettingsText()) {
         locator.beginBatch();
         locator.writeString("file", "filedir", mainPath);
         locator.writeString("ini", "file", Marker);
@@ -117,6 +117,10 @@ bool StartupSettings::hasMarker(const IniReader &store)
 
 bool StartupSettings::writeMainDefaults(IniStore &main)
 {
+    // A file that is there but holds no settings text (binary garbage, another format) is
+    // someone else's: defaults appended to it would be read by nobody.
+    if (!main.isSettingsText())
+        return false;
     // One whole-file write: the marker never lands without the rest of the defaults.
     main.beginBatch();
     main.writeString("time", "image", "5");
@@ -156,6 +160,8 @@ bool StartupSettings::writeMainDefaults(IniStore &main)
 
 bool StartupSettings::writeScheduleDefaults(IniStore &schedule)
 {
+    if (!schedule.isSettingsText())
+        return false;
     schedule.beginBatch();
     schedule.writeString("ini", "file", Marker);
     schedule.writeInteger("ini", "countrazdel", 1);
