@@ -872,6 +872,7 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     TMyRaspisanie viewer;
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QTRY_VERIFY(!viewer.isLoading());
     QCOMPARE(buttonTexts(viewer.sectionButtons()),
              QStringList({ "Колледж информатики", "Заочное" }));
     QCOMPARE(
