@@ -7,6 +7,7 @@
 #include "inistore.h"
 #include "runtimesettings.h"
 #include "schedule.h"
+#include "schedulescreen.h"
 #include "startupsettings.h"
 #include "textfit.h"
 
@@ -16,16 +17,10 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QScrollEvent>
-#include <QScrollPrepareEvent>
-#include <QScroller>
 #include <QShowEvent>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 
 namespace {
@@ -47,44 +42,6 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
-// The mark at a scrolling panel's edge that more lies beyond it: a pill with a double chevron
-// in the theme's highlight colours, over the buttons but never in a finger's way.
-class ScrollMark : public QWidget
-{
-public:
-    enum class Direction { Up, Down };
-    ScrollMark(QWidget *parent, Direction direction) : QWidget(parent), m_direction(direction)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(96, 30);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
-        p.setBrush(palette().color(QPalette::Highlight));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0, height() / 2.0);
-        p.setPen(QPen(palette().color(QPalette::HighlightedText), 3, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        const qreal cx = width() / 2.0;
-        const qreal dir = m_direction == Direction::Down ? 1 : -1;
-        for (const qreal cy : { height() / 2.0 - dir * 5, height() / 2.0 + dir * 3 }) {
-            QPolygonF chevron;
-            chevron << QPointF(cx - 12, cy - dir * 4) << QPointF(cx, cy + dir * 4)
-                    << QPointF(cx + 12, cy - dir * 4);
-            p.drawPolyline(chevron);
-        }
-    }
-
-private:
-    Direction m_direction;
-};
-
 QLabel *panel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -95,125 +52,6 @@ QLabel *panel(const char *name, QWidget *parent)
 }
 
 } // namespace
-
-TMyRaspisanie::FlowPanel::FlowPanel(QWidget *parent, Bevel bevel, int border, int spacing)
-    : QFrame(parent), m_spacing(spacing)
-{
-    if (bevel == Bevel::Raised)
-        setFrameStyle(QFrame::Panel | QFrame::Raised);
-    // The frame's own width lives in the same margins.
-    const int margin = frameWidth() + border;
-    setContentsMargins(margin, margin, margin, margin);
-    m_moreBelow = new ScrollMark(this, ScrollMark::Direction::Down);
-    m_moreBelow->setObjectName(QStringLiteral("MoreBelow"));
-    m_moreAbove = new ScrollMark(this, ScrollMark::Direction::Up);
-    m_moreAbove->setObjectName(QStringLiteral("MoreAbove"));
-}
-
-void TMyRaspisanie::FlowPanel::relayout()
-{
-    placeChildren();
-    const bool scrolls = maximumScroll() > 0;
-    // Only a panel with more than it shows takes the finger's drags; a plain panel's buttons
-    // get their touches straight away.
-    if (scrolls && !QScroller::hasScroller(this)) {
-        QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
-        QScrollerProperties properties = QScroller::scroller(this)->scrollerProperties();
-        properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
-                                   QScrollerProperties::OvershootAlwaysOff);
-        properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                                   QScrollerProperties::OvershootAlwaysOff);
-        QScroller::scroller(this)->setScrollerProperties(properties);
-    } else if (!scrolls && QScroller::hasScroller(this)) {
-        QScroller::ungrabGesture(this);
-    }
-    setScrollOffset(m_offset);
-}
-
-int TMyRaspisanie::FlowPanel::maximumScroll() const
-{
-    return qMax(0, m_contentHeight - contentsRect().height());
-}
-
-void TMyRaspisanie::FlowPanel::setScrollOffset(int offset)
-{
-    offset = qBound(0, offset, maximumScroll());
-    if (offset != m_offset) {
-        m_offset = offset;
-        placeChildren();
-    }
-    placeMarks();
-}
-
-void TMyRaspisanie::FlowPanel::placeChildren()
-{
-    const QRect area = contentsRect();
-    int x = area.left();
-    int y = area.top();
-    int rowHeight = 0;
-    for (QObject *child : children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow() || widget == m_moreBelow || widget == m_moreAbove)
-            continue;
-        if (x > area.left() && x + widget->width() > area.left() + area.width()) {
-            x = area.left();
-            y += rowHeight + m_spacing;
-            rowHeight = 0;
-        }
-        widget->move(x, y - m_offset);
-        // A row moved partly out of view is cut at the contents' edge, not drawn over the
-        // panel's border.
-        const QRect shown = area.translated(-widget->pos()).intersected(widget->rect());
-        if (shown == widget->rect())
-            widget->clearMask();
-        else
-            widget->setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shown));
-        x += widget->width() + m_spacing;
-        rowHeight = qMax(rowHeight, widget->height());
-    }
-    m_contentHeight = y + rowHeight - area.top();
-}
-
-void TMyRaspisanie::FlowPanel::placeMarks()
-{
-    const QRect area = contentsRect();
-    const int x = area.center().x() - m_moreBelow->width() / 2;
-    m_moreBelow->move(x, area.bottom() - m_moreBelow->height() - 4);
-    m_moreAbove->move(x, area.top() + 4);
-    m_moreBelow->setVisible(m_offset < maximumScroll());
-    m_moreAbove->setVisible(m_offset > 0);
-    m_moreBelow->raise();
-    m_moreAbove->raise();
-}
-
-bool TMyRaspisanie::FlowPanel::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ScrollPrepare: {
-        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
-        if (maximumScroll() <= 0) {
-            prepare->ignore();
-            return true;
-        }
-        prepare->setViewportSize(contentsRect().size());
-        prepare->setContentPosRange(QRectF(0, 0, 0, maximumScroll()));
-        prepare->setContentPos(QPointF(0, m_offset));
-        prepare->accept();
-        return true;
-    }
-    case QEvent::Scroll:
-        setScrollOffset(qRound(static_cast<QScrollEvent *>(event)->contentPos().y()));
-        return true;
-    default:
-        return QFrame::event(event);
-    }
-}
-
-void TMyRaspisanie::FlowPanel::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    relayout();
-}
 
 TMyRaspisanie::TMyRaspisanie(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -234,6 +72,13 @@ TMyRaspisanie::TMyRaspisanie(QWidget *parent)
 
     FlowPanel1 = new FlowPanel(this, FlowPanel::Bevel::Raised, 10, ButtonSpacing);
     FlowPanel1->setObjectName(QStringLiteral("FlowPanel1"));
+
+    // Over the section buttons' place while the schedule file is on its way (a slow share).
+    LoadingLabel = new QLabel(QStringLiteral("Загрузка расписания…"), this);
+    LoadingLabel->setObjectName(QStringLiteral("LoadingLabel"));
+    LoadingLabel->setAlignment(Qt::AlignCenter);
+    LoadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LoadingLabel->hide();
 
     Panel4 = panel("Panel4", this);
     Panel4->setAutoFillBackground(true);
@@ -312,6 +157,7 @@ void TMyRaspisanie::applyLayout()
     Button26->setGeometry(l.SpeedButton1);
     SpeedButton2->setGeometry(l.SpeedButton1);
     FlowPanel1->setGeometry(l.FlowPanel1);
+    LoadingLabel->setGeometry(l.FlowPanel1);
     Panel4->setGeometry(l.Panel4);
     Button27->setGeometry(l.Button27);
     Button28->setGeometry(l.Button28);
@@ -364,7 +210,7 @@ void TMyRaspisanie::applyFonts()
 {
     const QFont font = buttonFont();
     for (QWidget *w : std::initializer_list<QWidget *> { Button26, Button27, Button28, SpeedButton1,
-                                                         SpeedButton2, Label1 })
+                                                         SpeedButton2, Label1, LoadingLabel })
         w->setFont(font);
     Panel4->setFont(buttonFont(8));
     fitPanels();
@@ -406,6 +252,7 @@ void TMyRaspisanie::hideEvent(QHideEvent *event)
 void TMyRaspisanie::FormShow()
 {
     m_built = true;
+    const quint64 showing = ++m_showing;
     const RuntimeSettings &s = runtimeSettings();
 
     // Fonts first: the settings may have changed since the last showing.
@@ -414,12 +261,41 @@ void TMyRaspisanie::FormShow()
     SpeedButton2->hide();
     Timer3->start();
 
+    // Both files are read off the screen's thread and shown when they arrive; meanwhile the
+    // clock runs, the countdown keeps the bells it had and touches are taken. A file that
+    // does not answer within the reader's bound shows as an unreadable one: no named
+    // sections, the default bells.
+    LoadingLabel->setGeometry(FlowPanel1->geometry());
+    LoadingLabel->show();
+    LoadingLabel->raise();
+    requestIni(Schedule::filePath(s), this, [this, showing](auto file) {
+        if (showing == m_showing)
+            showSections(std::move(file));
+    });
+    requestIni(s.SettingsFilePath, this, [this, showing](auto file) {
+        if (showing == m_showing)
+            showBells(std::move(file));
+    });
+
+    // Fresh texts at once rather than a second late.
+    Timer1Timer();
+    Timer2Timer();
+}
+
+namespace {
+
+std::shared_ptr<const IniSnapshot> orUnreadable(std::shared_ptr<const IniSnapshot> file)
+{
+    return file ? std::move(file) : std::make_shared<const IniSnapshot>(QString());
+}
+
+} // namespace
+
+void TMyRaspisanie::showSections(std::shared_ptr<const IniSnapshot> file)
+{
     // The schedule file's sections, one button each.
-    // Read off the screen's thread; a share that does not answer in time shows no sections.
-    const auto unanswered = [] { return std::make_shared<const IniSnapshot>(QString()); };
-    m_scheduleFile = readIniWithinBound(Schedule::filePath(s));
-    if (!m_scheduleFile)
-        m_scheduleFile = unanswered();
+    m_scheduleFile = orUnreadable(std::move(file));
+    LoadingLabel->hide();
     const QList<ScheduleSection> sections = Schedule::readSections(*m_scheduleFile);
     const ScheduleLayout l = ScheduleLayout::compute(width(), height());
     const QFont font = buttonFont();
@@ -451,28 +327,18 @@ void TMyRaspisanie::FormShow()
         groups->relayout();
     }
     FlowPanel1->relayout();
+}
 
-    // The bell pairs from the main settings file.
-    m_mainFile = readIniWithinBound(s.SettingsFilePath);
-    if (!m_mainFile)
-        m_mainFile = unanswered();
-    const QList<BellPair> pairs = Schedule::readBellPairs(*m_mainFile);
-    ListBox1.clear();
-    ListBox2.clear();
-    for (const BellPair &pair : pairs) {
-        ListBox1.append(pair.start);
-        ListBox2.append(pair.end);
-    }
-    ListBox3 = Schedule::breakTexts(pairs);
-
-    // The bell list, one line per pair.
-    QStringList lines;
-    for (int i = 0; i < qMin(int(pairs.size()), Schedule::MaxPairs); ++i)
-        lines.append(ComposeBellLine(i + 1, ListBox1[i], ListBox2[i], ListBox3[i]));
-    buildBellList(lines);
-
-    // Fresh texts at once rather than a second late.
-    Timer1Timer();
+void TMyRaspisanie::showBells(std::shared_ptr<const IniSnapshot> file)
+{
+    // The bell pairs from the main settings file, one line each.
+    m_mainFile = orUnreadable(std::move(file));
+    const ScheduleScreen::BellTable table =
+        ScheduleScreen::bellTable(Schedule::readBellPairs(*m_mainFile));
+    ListBox1 = table.starts;
+    ListBox2 = table.ends;
+    ListBox3 = table.breaks;
+    buildBellList(table.lines);
     Timer2Timer();
 }
 
@@ -491,24 +357,12 @@ void TMyRaspisanie::buildBellList(const QStringList &lines)
             longest = line;
     }
 
-    // Two a row, as designed, while every row fits whole; for a longer list the column count
-    // that gives the largest type, rows shrinking rather than being cut.
-    QSize panelSize = l.PairPanel;
-    if (count > 0 && (count + 1) / 2 * l.PairPanel.height() > area.height()) {
-        int bestPixels = -1;
-        for (int columns = 2; columns <= 4; ++columns) {
-            const int rows = (count + columns - 1) / columns;
-            const QSize size(area.width() / columns - 3,
-                             qMin(l.PairPanel.height(), area.height() / rows));
-            const int pixels =
-                QFontInfo(TextFit::fitted(longest, pairFont, size - QSize(6, 4), TextFit::Wrap::No))
-                    .pixelSize();
-            if (pixels > bestPixels) {
-                bestPixels = pixels;
-                panelSize = size;
-            }
-        }
-    }
+    const QSize panelSize =
+        ScheduleScreen::pairPanelSize(count, area, l.PairPanel, [&](const QSize &size) {
+            return QFontInfo(
+                       TextFit::fitted(longest, pairFont, size - QSize(6, 4), TextFit::Wrap::No))
+                .pixelSize();
+        });
     const bool designed = panelSize == l.PairPanel;
     for (const QString &line : lines) {
         auto *pairPanel = new QFrame(FlowPanel2);
@@ -532,6 +386,8 @@ void TMyRaspisanie::buildBellList(const QStringList &lines)
 void TMyRaspisanie::FormClose()
 {
     m_built = false;
+    ++m_showing;
+    LoadingLabel->hide();
     m_scheduleFile.reset();
     m_mainFile.reset();
     Timer3->stop();
@@ -599,23 +455,11 @@ void TMyRaspisanie::MyButtonClick(QPushButton *sender)
         return;
 
     // Names and documents of the whole section, for the previous and next buttons.
-    GroupCount = Schedule::readGroupCount(*m_scheduleFile, CurrentSection);
-    for (int j = 0; j < Schedule::MaxGroups; ++j) {
-        GroupNameList[j].clear();
-        GroupDocumentList[j].clear();
-    }
-    for (const ScheduleGroup &group :
-         Schedule::readGroups(*m_scheduleFile, CurrentSection, GroupCount)) {
-        GroupNameList[group.number - 1] = group.name;
-        GroupDocumentList[group.number - 1] = group.document;
-    }
-    // A button the counter does not reach (no "Countgroup": its buttons take the default
-    // of 1) shows its own group, never one remembered from another section.
-    if (k > GroupCount) {
-        const ScheduleGroup group = Schedule::readGroup(*m_scheduleFile, CurrentSection, k);
-        GroupNameList[k - 1] = group.name;
-        GroupDocumentList[k - 1] = group.document;
-    }
+    ScheduleScreen::GroupCycle cycle =
+        ScheduleScreen::readGroupCycle(*m_scheduleFile, CurrentSection, k);
+    GroupCount = cycle.count;
+    GroupNameList = std::move(cycle.names);
+    GroupDocumentList = std::move(cycle.documents);
 
     // A fresh document view for the group.
     delete Chromium1;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "captionbutton.h"
+#include "flowpanel.h"
 
 #include <QDialog>
-#include <QFrame>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -24,41 +24,7 @@ class TMyRaspisanie : public QDialog
 {
     Q_OBJECT
 public:
-    // A panel that places its children left to right, top to bottom, in the order they were
-    // created. What does not fit lies below its edge: a finger moves it into view (kinetic
-    // scrolling), and a mark at the edge shows that there is more.
-    class FlowPanel : public QFrame
-    {
-    public:
-        enum class Bevel { None, Raised };
-        // border: room kept free inside the bevel; spacing: between neighbours.
-        FlowPanel(QWidget *parent, Bevel bevel, int border, int spacing);
-
-        void relayout();
-
-        // How far the children are moved up; 0 .. maximumScroll().
-        int scrollOffset() const { return m_offset; }
-        int maximumScroll() const;
-        void setScrollOffset(int offset);
-        // The marks that more lies below or above; shown only while it does.
-        QWidget *moreBelow() const { return m_moreBelow; }
-        QWidget *moreAbove() const { return m_moreAbove; }
-
-    protected:
-        bool event(QEvent *event) override;
-        void resizeEvent(QResizeEvent *event) override;
-
-    private:
-        void placeChildren();
-        void placeMarks();
-
-        int m_spacing = 0;
-        int m_offset = 0;
-        int m_contentHeight = 0;
-        QWidget *m_moreBelow = nullptr;
-        QWidget *m_moreAbove = nullptr;
-    };
-
+    using FlowPanel = ::FlowPanel;
     using CaptionButton = ::CaptionButton;
 
     explicit TMyRaspisanie(QWidget *parent = nullptr);
@@ -66,6 +32,9 @@ public:
 
     enum class ScreenState { Sections, Groups, Document };
     ScreenState screenState() const;
+    // True from a showing until both of its files have answered or run past the reader's
+    // bound; meanwhile the clock runs and the screen shows what it has.
+    bool isLoading() const { return m_built && (!m_scheduleFile || !m_mainFile); }
 
     // The bell list and the lesson countdown are shown only where the settings allow it;
     // the caller decides before showing the window.
@@ -80,6 +49,7 @@ public:
     QPushButton *SpeedButton2 = nullptr; // "Назад"
     QPushButton *Button26 = nullptr; // "ЗАКРЫТЬ"
     FlowPanel *FlowPanel1 = nullptr; // section buttons
+    QLabel *LoadingLabel = nullptr; // over the section buttons while their file is on its way
     QLabel *Panel4 = nullptr; // document header
     QPushButton *Button27 = nullptr; // previous group
     QPushButton *Button28 = nullptr; // next group
@@ -137,6 +107,8 @@ private:
     void fitPanels();
     void applyLayout();
     void buildBellList(const QStringList &lines);
+    void showSections(std::shared_ptr<const IniSnapshot> file);
+    void showBells(std::shared_ptr<const IniSnapshot> file);
 
     std::shared_ptr<const IniSnapshot> m_scheduleFile;
     std::shared_ptr<const IniSnapshot> m_mainFile;
@@ -144,4 +116,6 @@ private:
     QList<FlowPanel *> m_groupPanels;
     QList<QFrame *> m_pairPanels;
     bool m_built = false;
+    // Answers of an earlier showing find another number here and are dropped.
+    quint64 m_showing = 0;
 };

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "dialogs.h"
 #include "documentview.h"
+#include "filereader.h"
 #include "idle.h"
 #include "pdfview.h"
 #include "runtimesettings.h"
@@ -142,6 +143,7 @@ private slots:
     void idleReturn_data();
     void idleReturn();
     void filesAreReadAtEachShowing();
+    void answersTakenWhenTheyArrive();
     void repeatedShowingsLeaveNothingBehind();
     void capacities();
     void textFitsAtEverySize_data();
@@ -220,6 +222,8 @@ void RaspisanieTest::showViewer()
 {
     m_viewer->setBellsShown(runtimeSettings().ScheduleViewEnabled);
     m_viewer->show();
+    // The files arrive from the reader's thread.
+    QTRY_VERIFY(!m_viewer->isLoading());
 }
 
 QPushButton *RaspisanieTest::sectionButton(int s) const
@@ -753,6 +757,40 @@ void RaspisanieTest::filesAreReadAtEachShowing()
     QCOMPARE(m_viewer->FlowPanel1->findChildren<QPushButton *>().size(), 2);
 }
 
+void RaspisanieTest::answersTakenWhenTheyArrive()
+{
+    writeSchedule({ { "A", { "a1" } } });
+    writeMain("[Raspisanie]\r\nCount=1\r\n[RaspisanieStart]\r\n1=9:00:00\r\n"
+              "[RaspisanieStop]\r\n1=9:45:00\r\n");
+    m_viewer->setBellsShown(true);
+    m_viewer->show();
+    // The showing does not wait for its files: the clock is set, the sections' place says
+    // that they are on their way.
+    QVERIFY(m_viewer->isLoading());
+    QVERIFY(m_viewer->LoadingLabel->isVisible());
+    QVERIFY(m_viewer->sectionButtons().isEmpty());
+    QCOMPARE(m_viewer->Panel2->text(), "09:10:05");
+    QTRY_VERIFY(!m_viewer->isLoading());
+    QVERIFY(!m_viewer->LoadingLabel->isVisible());
+    QCOMPARE(texts(m_viewer->sectionButtons()), QStringList({ "A" }));
+    QCOMPARE(m_viewer->pairPanels().size(), 1);
+    QCOMPARE(m_viewer->Label1->text(), "1 занятие закончится через 0 час 34 минут 55 секунд.");
+
+    // Closed before its answers came: they are dropped, and the next showing builds once.
+    m_viewer->SpeedButton1Click();
+    writeSchedule({ { "B", { "b1" } } });
+    m_viewer->show();
+    m_viewer->SpeedButton1Click();
+    QTRY_COMPARE(FileReader::instance().busyCount(), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(m_viewer->sectionButtons().isEmpty());
+    QVERIFY(m_viewer->groupPanels().isEmpty());
+    QVERIFY(m_viewer->pairPanels().isEmpty());
+    showViewer();
+    QCOMPARE(texts(m_viewer->sectionButtons()), QStringList({ "B" }));
+    QCOMPARE(m_viewer->groupPanels().size(), 1);
+}
+
 void RaspisanieTest::repeatedShowingsLeaveNothingBehind()
 {
     // A day of visitors: every showing builds its buttons, pair panels and document view
@@ -1021,7 +1059,8 @@ void RaspisanieTest::modalShowingThroughTheSeam()
     bool sawDocument = false;
     dialogs.onModal = [&](QDialog *dialog) {
         auto *viewer = qobject_cast<TMyRaspisanie *>(dialog);
-        if (!viewer || !sectionButton(1))
+        if (!viewer || !QTest::qWaitFor([viewer] { return !viewer->isLoading(); }, 5000)
+            || !sectionButton(1))
             return int(QDialog::Accepted);
         QTest::mouseClick(sectionButton(1), Qt::LeftButton);
         QTest::mouseClick(groupButton(1, 2), Qt::LeftButton);

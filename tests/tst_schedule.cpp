@@ -1,6 +1,7 @@
 #include "inistore.h"
 #include "runtimesettings.h"
 #include "schedule.h"
+#include "schedulescreen.h"
 #include "startupsettings.h"
 #include "testsupport.h"
 
@@ -69,6 +70,11 @@ private slots:
 
     void neighbours_data();
     void neighbours();
+
+    void screenBellTable();
+    void screenGroupCycle();
+    void screenPairPanelSize_data();
+    void screenPairPanelSize();
 
 private:
     QString write(const QByteArray &bytes);
@@ -517,6 +523,71 @@ void ScheduleTest::neighbours()
     QFETCH(int, next);
     QCOMPARE(previousGroup(current, count), previous);
     QCOMPARE(nextGroup(current, count), next);
+}
+
+void ScheduleTest::screenBellTable()
+{
+    QList<BellPair> pairs;
+    for (int i = 1; i <= 22; ++i)
+        pairs.append({ i, QStringLiteral("%1:00:00").arg(i), QStringLiteral("%1:30:00").arg(i) });
+    const ScheduleScreen::BellTable table = ScheduleScreen::bellTable(pairs);
+    // The countdown follows every pair; the list shows what fits the screen.
+    QCOMPARE(table.starts.size(), 22);
+    QCOMPARE(table.ends.last(), "22:30:00");
+    QCOMPARE(table.breaks.first(), "30");
+    QCOMPARE(table.breaks.last(), QString());
+    QCOMPARE(table.lines.size(), Schedule::MaxPairs);
+    QCOMPARE(table.lines.first(), "1) 1:00:00 - 1:30:00, перерыв 30 минут.");
+
+    const ScheduleScreen::BellTable one =
+        ScheduleScreen::bellTable({ { 1, "9:00:00", "9:45:00" } });
+    QCOMPARE(one.lines, QStringList({ "1) 9:00:00 - 9:45:00. Окончание занятий." }));
+    QVERIFY(ScheduleScreen::bellTable({}).lines.isEmpty());
+}
+
+void ScheduleTest::screenGroupCycle()
+{
+    const QString path = write("[1]\r\nCountgroup=2\r\nGroup1=a\r\nDir1=a.pdf\r\nGroup2=b\r\n"
+                               "Dir2=b.pdf\r\nGroup3=c\r\n"
+                               "[2]\r\nGroup1=x\r\nDir1=x.pdf\r\n");
+    const IniSnapshot file(path);
+    const ScheduleScreen::GroupCycle first = ScheduleScreen::readGroupCycle(file, 1, 2);
+    QCOMPARE(first.count, 2);
+    QCOMPARE(first.names.size(), Schedule::MaxGroups);
+    QCOMPARE(first.names.mid(0, 3), QStringList({ "a", "b", "" }));
+    QCOMPARE(first.documents.mid(0, 2), QStringList({ "a.pdf", "b.pdf" }));
+    // No counter: no cycle, but the opened group shows its own name and document.
+    const ScheduleScreen::GroupCycle second = ScheduleScreen::readGroupCycle(file, 2, 1);
+    QCOMPARE(second.count, 0);
+    QCOMPARE(second.names.first(), "x");
+    QCOMPARE(second.documents.first(), "x.pdf");
+    QCOMPARE(ScheduleScreen::readGroupCycle(file, 2, 41).names.size(), Schedule::MaxGroups);
+}
+
+void ScheduleTest::screenPairPanelSize_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("expected");
+
+    // An area of 600 x 300 and panels designed 290 x 60: five rows of two fit.
+    QTest::newRow("no pairs") << 0 << QSize(290, 60);
+    QTest::newRow("ten pairs, as designed") << 10 << QSize(290, 60);
+    // Twelve: two columns of six rows of 50 give the largest text; twenty: two columns of
+    // rows only 30 high lose to three columns of rows 42 high.
+    QTest::newRow("twelve pairs") << 12 << QSize(297, 50);
+    QTest::newRow("twenty pairs") << 20 << QSize(197, 42);
+}
+
+void ScheduleTest::screenPairPanelSize()
+{
+    QFETCH(int, count);
+    QFETCH(QSize, expected);
+    // The text's size grows with the panel's height, and with its width up to 250.
+    const auto pixels = [](const QSize &size) {
+        return qMin(size.height() / 2, size.width() / 10);
+    };
+    QCOMPARE(ScheduleScreen::pairPanelSize(count, QSize(600, 300), QSize(290, 60), pixels),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(ScheduleTest)

@@ -1,14 +1,18 @@
 #include "Raspisanie.h"
+#include "Unit1.h"
+#include "Unit3.h"
 #include "belltab.h"
 #include "clock.h"
 #include "dialogs.h"
 #include "idle.h"
 #include "inistore.h"
+#include "kiosktestsupport.h"
 #include "maskedit.h"
 #include "runtimesettings.h"
 #include "scheduletab.h"
 #include "testsupport.h"
 #include "themes.h"
+#include "windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -95,6 +99,7 @@ private slots:
     void garbageFileShowsWhatItCan();
     void vanishedFolderTellsTheOperator();
     void editsReachTheScheduleScreen();
+    void settingsWindowEditsReachTheScheduleScreen();
     void readmePictures();
 
 private:
@@ -872,6 +877,7 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     TMyRaspisanie viewer;
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QTRY_VERIFY(!viewer.isLoading());
     QCOMPARE(buttonTexts(viewer.sectionButtons()),
              QStringList({ "Колледж информатики", "Заочное" }));
     QCOMPARE(
@@ -887,6 +893,73 @@ void ScheduleTabsTest::editsReachTheScheduleScreen()
     // The browsed document is the one the group's button opens.
     QCOMPARE(Schedule::readGroup(IniSnapshot(schedulePath()), 1, 3).document, document);
     viewer.SpeedButton1Click();
+}
+
+// The same path through the program's own windows: the settings window opens its stores
+// and fills the tabs, closes, and the main screen's button opens the schedule screen.
+void ScheduleTabsTest::settingsWindowEditsReachTheScheduleScreen()
+{
+    closeWindow();
+    m_window.reset();
+    std::unique_ptr<QTemporaryDir> program;
+    QVERIFY(TestSupport::startInFreshProgramFolder(program, m_dialogs));
+    const QString main = program->filePath("vitrina.ini");
+    QVERIFY(writeBytes(program->filePath("filesetting.ini"),
+                       "[ini]\r\nfile=1\r\n[file]\r\nfiledir=" + QFile::encodeName(main) + "\r\n"));
+    QVERIFY(writeBytes(main, "[ini]\r\nfile=1\r\n[Schedule]\r\nView=1\r\n" + EightBells));
+    QVERIFY(writeBytes(program->filePath("raspisanie.ini"),
+                       cp1251("[ini]\r\nfile=1\r\ncountrazdel=2\r\n[1]\r\nRazdel=Колледж\r\n"
+                              "Countgroup=2\r\nGroup1=ИС-21\r\nDir1=a.pdf\r\nGroup2=ИС-22\r\n"
+                              "Dir2=b.pdf\r\n[2]\r\nRazdel=Заочное\r\nCountgroup=1\r\n"
+                              "Group1=З-1\r\nDir1=c.pdf\r\n")));
+    createWindows();
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    Form1->setGeometry(0, 0, 1280, 1024);
+    Form1->show();
+
+    QStringList sections;
+    QStringList groups;
+    QStringList starts;
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        if (dialog == Form3) {
+            ScheduleTab &tab = *Form3->ScheduleTab1;
+            Form3->PageControl1->setCurrentWidget(Form3->TabSheet3);
+            const ScheduleTab::Page p = tab.page(1);
+            typeInto(p.editName, "Колледж информатики");
+            QTest::mouseClick(p.add, Qt::LeftButton);
+            selectRow(p.list, 1);
+            QTest::mouseClick(p.del, Qt::LeftButton);
+            QTest::mouseClick(p.save, Qt::LeftButton);
+            Form3->PageControl1->setCurrentWidget(Form3->TabSheet4);
+            BellTab &bells = *Form3->BellTab1;
+            selectRow(bells.ListView1, 0);
+            QTest::mouseClick(bells.SpeedButton8, Qt::LeftButton);
+            selectRow(bells.ListView1, 0);
+            typeInto(bells.MaskEdit1, "095500");
+            QTest::mouseClick(bells.SpeedButton9, Qt::LeftButton);
+            Form3->close();
+        } else if (dialog == MyRaspisanie) {
+            if (QTest::qWaitFor([] { return !MyRaspisanie->isLoading(); }, 5000)) {
+                sections = buttonTexts(MyRaspisanie->sectionButtons());
+                groups = buttonTexts(MyRaspisanie->groupPanel(1)->findChildren<QPushButton *>(
+                    Qt::FindDirectChildrenOnly));
+                starts = MyRaspisanie->ListBox1;
+            }
+            MyRaspisanie->SpeedButton1Click();
+        }
+        return int(QDialog::Rejected);
+    };
+    showModal(Form3);
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(Form3->ScheduleTab1->PageControl3->count(), 0);
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    Form1->Raspisanie3Click();
+    QCOMPARE(sections, QStringList({ "Колледж информатики", "Заочное" }));
+    QCOMPARE(groups, QStringList({ "ИС-21", "Новыя Группа" }));
+    QCOMPARE(starts,
+             QStringList({ "09:55:00", "11:15:00", "13:00:00", "14:00:00", "15:15:00", "16:15:00",
+                           "17:15:00" }));
 }
 
 // The README's pictures of both tabs, in the kiosk's default theme and the settings window's

@@ -473,10 +473,22 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     QCOMPARE(Form1->photoStrip()->list().size(), 2);
 
     QStringList sections;
+    bool loadingWhenShown = false;
+    QStringList clockWhileLoading;
     m_dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == MyRaspisanie) {
             // The last showing's buttons are gone.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The screen is up before its files answer, and its clock goes on while they
+            // are on their way.
+            loadingWhenShown = MyRaspisanie->isLoading();
+            const QMetaObject::Connection tick =
+                connect(MyRaspisanie->Timer1, &QTimer::timeout, MyRaspisanie, [&] {
+                    if (MyRaspisanie->isLoading())
+                        clockWhileLoading << MyRaspisanie->Panel2->text();
+                });
+            (void)QTest::qWaitFor([] { return !MyRaspisanie->isLoading(); }, 10000);
+            disconnect(tick);
             const auto buttons = dialog->findChildren<QPushButton *>(
                 QRegularExpression(QStringLiteral("^NewPage\\d+$")));
             for (const QPushButton *b : buttons)
@@ -496,11 +508,20 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     QCOMPARE(sections, QStringList { "Корпус" });
     QVERIFY(m_dialogs.messages.isEmpty());
 
-    // Hung: both open, the schedule screen as for an unreadable file (its one unnamed
-    // section), the photo screen with its message.
+    // Hung: both open, the schedule screen at once and, after the bound, as for an
+    // unreadable file (its one unnamed section); the photo screen with its message. The
+    // schedule screen's bound is long enough here for its clock to tick twice meanwhile.
     QVERIFY(share.hang());
-    openBoth();
+    clockWhileLoading.clear();
+    FileReader::instance().setBound(2500);
+    sections.clear();
+    Form1->Raspisanie3Click();
+    FileReader::instance().setBound(400);
+    QVERIFY(loadingWhenShown);
     QCOMPARE(sections, QStringList { QString() });
+    QVERIFY2(clockWhileLoading.size() >= 2, qPrintable(clockWhileLoading.join(u' ')));
+    QCOMPARE(clockWhileLoading.removeDuplicates(), 0);
+    Form1->Button22Click();
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
     // The strip's next picture after the photo screen did not come either: it asks for access.

@@ -43,6 +43,16 @@ std::shared_ptr<const IniSnapshot> readIniWithinBound(const QString &path)
         .value_or(nullptr);
 }
 
+void requestIni(const QString &path, QObject *context,
+                std::function<void(std::shared_ptr<const IniSnapshot>)> done)
+{
+    using Snapshot = std::shared_ptr<const IniSnapshot>;
+    FileReader::instance().request<Snapshot>(
+        QStringLiteral("ini:") + path, [path] { return std::make_shared<const IniSnapshot>(path); },
+        context,
+        [done = std::move(done)](std::optional<Snapshot> file) { done(file.value_or(nullptr)); });
+}
+
 void FileReader::setBound(int milliseconds)
 {
     m_bound = milliseconds > 0 ? milliseconds : InstallationSettings::FileBoundMs;

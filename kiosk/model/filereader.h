@@ -110,3 +110,9 @@ private:
 // A whole INI file read through the reader, waiting at most the bound (for a window's
 // opening); null when it did not answer in time.
 std::shared_ptr<const IniSnapshot> readIniWithinBound(const QString &path);
+
+// A whole INI file read through the reader, taken on context's thread when it arrives: the
+// snapshot, or null when it did not answer within the bound. Joins a read of the same file
+// still on its way (readIniWithinBound's as well).
+void requestIni(const QString &path, QObject *context,
+                std::function<void(std::shared_ptr<const IniSnapshot>)> done);
