@@ -1,8 +1,10 @@
 #include "backgroundworker_p.h"
+#include "filereader.h"
 #include "pictures.h"
 #include "tilecache_p.h"
 #include "tilestore_p.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 
 #include <optional>
@@ -145,6 +147,30 @@ void prefetchStretched(const QStringList &paths, const QSize &size)
             wanted.append(path);
             if (const auto k = tileCache().peek({ path, size }))
                 kept.insert(path, { k->fileSize, k->modified });
+        }
+    }
+    // Tiles kept and still their files' leave nothing to do. The files are looked at by the
+    // reader for a moment at most; a share that does not answer leaves that to the prefetch.
+    if (!kept.isEmpty()) {
+        const QStringList keptPaths = kept.keys();
+        const auto stamps = FileReader::instance().wait<QHash<QString, Stamp>>(
+            QStringLiteral("stamps:") + keptPaths.join(QLatin1Char('\n')),
+            [keptPaths] {
+                QHash<QString, Stamp> found;
+                for (const QString &path : keptPaths) {
+                    const QFileInfo file(path);
+                    found.insert(path, { file.size(), file.lastModified() });
+                }
+                return found;
+            },
+            QDeadlineTimer(FileReader::QuickAnswerMs));
+        if (stamps) {
+            wanted.removeIf([&](const QString &path) {
+                const auto k = kept.constFind(path);
+                const auto now = stamps->constFind(path);
+                return k != kept.cend() && now != stamps->cend() && k->fileSize == now->fileSize
+                    && k->modified == now->modified;
+            });
         }
     }
     if (wanted.isEmpty()) {
