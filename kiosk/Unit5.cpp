@@ -102,6 +102,15 @@ void TPhotoTile::setPhoto(int index, const QImage &picture)
 {
     m_index = index;
     m_picture = picture;
+    m_pending = false;
+    update();
+}
+
+void TPhotoTile::setPending(int index)
+{
+    m_index = index;
+    m_picture = QImage();
+    m_pending = true;
     update();
 }
 
@@ -310,22 +319,40 @@ void TForm5::hideEvent(QHideEvent *event)
 
 void TForm5::FormShow()
 {
+    const quint64 session = ++m_session;
     Timer1->start();
-    if (!listFolder()) {
-        // Not from inside the showing itself: the modal loop has not started yet.
-        QTimer::singleShot(0, this, &TForm5::failListing);
-        return;
-    }
+    // The page stands at once with empty tiles; the listing fills it when it comes.
     PageCursor = 0;
+    placeControls();
+    createTiles();
+    EmptyNotice->hide();
+    listFolder([this, session](bool listed) {
+        if (session != m_session)
+            return;
+        if (!listed) {
+            // Not from inside the showing itself: the modal loop may not have started yet.
+            QTimer::singleShot(0, this, [this, session] {
+                if (session == m_session)
+                    failListing();
+            });
+            return;
+        }
+        PageCursor = 0;
+        const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
+        PageCursor = page.cursor;
+        fillTiles(page.tiles);
+        showEmptyNotice();
+    });
+}
 
+void TForm5::placeControls()
+{
     const int w = width();
     const int h = height();
     SpeedButton2->move(SpeedButton1->width() - 40, 10);
     SpeedButton3->move(w / 2 - 34, 10);
     SpeedButton1->move(w - 80 - 40, 10);
     ScrollBox1->setGeometry(0, SpeedButton1->y() + SpeedButton1->height() + 5, w, h - 88);
-    createTiles();
-    showEmptyNotice();
 }
 
 void TForm5::showEmptyNotice()
@@ -343,25 +370,34 @@ void TForm5::showEmptyNotice()
 
 void TForm5::FormClose()
 {
+    // Answers still on their way belong to this opening: they are dropped.
+    ++m_session;
+    ++m_fill;
+    ++m_photoRequest;
     Timer1->stop();
     destroyTiles();
     // No page is turned any more.
     Pictures::cancelPrefetch();
 }
 
-bool TForm5::listFolder()
+void TForm5::listFolder(std::function<void(bool)> then)
 {
     ViewerPhotoList.clear();
     if (Form1)
         Form1->restartPhotoStrip();
     const QString folder = runtimeSettings().PhotoFolder;
-    // Off the screen's thread; a share that does not answer in time counts as no access.
-    const auto names = FileReader::instance().wait<std::optional<QStringList>>(
-        QStringLiteral("names:") + folder, [folder] { return PhotoFiles::listFolder(folder); });
-    if (!names || !*names)
-        return false;
-    ViewerPhotoList = PhotoFiles::picturePaths(folder, **names);
-    return true;
+    // A share that does not answer in time counts as no access.
+    FileReader::instance().requestSoon<std::optional<QStringList>>(
+        QStringLiteral("names:") + folder, [folder] { return PhotoFiles::listFolder(folder); },
+        this,
+        [this, folder, then = std::move(then)](std::optional<std::optional<QStringList>> names) {
+            if (!names || !*names) {
+                then(false);
+                return;
+            }
+            ViewerPhotoList = PhotoFiles::picturePaths(folder, **names);
+            then(true);
+        });
 }
 
 void TForm5::failListing()
@@ -370,38 +406,67 @@ void TForm5::failListing()
     SpeedButton3Click();
 }
 
-bool TForm5::ListPhotoFolder()
+void TForm5::ListPhotoFolder(std::function<void()> listed)
 {
-    if (listFolder())
-        return true;
-    failListing();
-    return false;
+    const quint64 session = m_session;
+    listFolder([this, session, listed = std::move(listed)](bool ok) {
+        if (session != m_session)
+            return;
+        if (!ok)
+            failListing();
+        else if (listed)
+            listed();
+    });
 }
 
-bool TForm5::folderCheck()
+void TForm5::folderCheck(std::function<void()> then)
 {
-    if (QFileInfo(runtimeSettings().PhotoFolder).isDir())
-        return true;
-    failListing();
-    return false;
+    const quint64 session = m_session;
+    const QString folder = runtimeSettings().PhotoFolder;
+    FileReader::instance().requestSoon<bool>(
+        QStringLiteral("isdir:") + folder, [folder] { return QFileInfo(folder).isDir(); }, this,
+        [this, session, then = std::move(then)](std::optional<bool> present) {
+            // Closed meanwhile, or a second look of the same moment has closed it already.
+            if (session != m_session)
+                return;
+            if (present.value_or(false))
+                then();
+            else
+                failListing();
+        });
 }
 
 void TForm5::fillTiles(const QList<int> &indices)
 {
-    // Decoded straight at tile size; a picture that cannot be decoded leaves its tile empty.
+    // Decoded straight at tile size, off the screen's thread; a tile waits empty for its
+    // picture, and one that cannot be decoded (or does not come in time) shows its mark.
+    const quint64 fill = ++m_fill;
     QStringList paths;
     for (int index : indices)
         paths.append(ViewerPhotoList.value(index));
-    const QList<QImage> pictures = Pictures::decodeStretchedAll(paths, tileSize());
     for (int n = 1; n <= TileCount; ++n) {
         if (TPhotoTile *t = tile(n)) {
             const int index = indices.value(n - 1, -1);
             if (index >= 0 && index < ViewerPhotoList.size())
-                t->setPhoto(index, pictures.at(n - 1));
+                t->setPending(index);
             else
                 t->setPhoto(-1, QImage());
         }
     }
+    Pictures::decodeStretchedAllSoon(
+        paths, tileSize(), this, [this, fill, indices](std::optional<QList<QImage>> pictures) {
+            if (fill != m_fill)
+                return;
+            for (int n = 1; n <= TileCount; ++n) {
+                TPhotoTile *t = tile(n);
+                const int index = indices.value(n - 1, -1);
+                if (t && index >= 0 && index < ViewerPhotoList.size())
+                    t->setPhoto(index, pictures ? pictures->value(n - 1) : QImage());
+            }
+            // The share answers: the pages next to this one are worth reading too.
+            if (pictures)
+                prefetchNeighbours();
+        });
 }
 
 void TForm5::prefetchNeighbours()
@@ -423,7 +488,6 @@ void TForm5::createTiles()
     destroyTiles();
     QWidget *area = ScrollBox1->widget();
     const QSize size = tileSize();
-    const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
     int left = 12;
     int bottom = 0;
     for (int column = 1; column <= 4; ++column) {
@@ -440,10 +504,7 @@ void TForm5::createTiles()
         }
         left += size.width() + 12;
     }
-    fillTiles(page.tiles);
-    PageCursor = page.cursor;
     area->resize(ScrollBox1->viewport()->width(), bottom + 12);
-    prefetchNeighbours();
 }
 
 void TForm5::destroyTiles()
@@ -461,32 +522,32 @@ void TForm5::destroyTiles()
 
 void TForm5::FillTilesForward()
 {
-    if (!folderCheck())
-        return;
-    const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
-    fillTiles(page.tiles);
-    PageCursor = page.cursor;
-    prefetchNeighbours();
+    folderCheck([this] {
+        const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
+        PageCursor = page.cursor;
+        fillTiles(page.tiles);
+    });
 }
 
 void TForm5::SpeedButton1Click()
 {
-    // An empty folder has nothing to page through.
-    if (ViewerPhotoList.isEmpty() && QFileInfo(runtimeSettings().PhotoFolder).isDir())
+    // An empty folder has nothing to page through; a missing one still says so.
+    if (ViewerPhotoList.isEmpty()) {
+        folderCheck([] {});
         return;
+    }
     FillTilesForward();
 }
 
 void TForm5::SpeedButton2Click()
 {
-    if (!folderCheck())
-        return;
-    if (ViewerPhotoList.isEmpty())
-        return;
-    const ViewerPaging::Page page = ViewerPaging::backward(PageCursor, ViewerPhotoList.size());
-    fillTiles(page.tiles);
-    PageCursor = page.cursor;
-    prefetchNeighbours();
+    folderCheck([this] {
+        if (ViewerPhotoList.isEmpty())
+            return;
+        const ViewerPaging::Page page = ViewerPaging::backward(PageCursor, ViewerPhotoList.size());
+        PageCursor = page.cursor;
+        fillTiles(page.tiles);
+    });
 }
 
 void TForm5::SpeedButton3Click()
@@ -521,12 +582,7 @@ void TForm5::Panel1Gesture(SwipeRecognizer::Direction direction)
     } else {
         return;
     }
-    if (!QFileInfo::exists(ViewerPhotoList.at(CurrentPhotoIndex))) {
-        PhotoVanished();
-        return;
-    }
-    PicShow1->setStyle(effect);
-    showEnlargedPhoto();
+    openPhoto(CurrentPhotoIndex, effect);
 }
 
 void TForm5::ScrollBox1MouseWheelDown()
@@ -562,21 +618,64 @@ void TForm5::MyImageDblClick(TPhotoTile *tile)
     if (tile->photoIndex() < 0 || tile->photoIndex() >= ViewerPhotoList.size())
         return;
     CurrentPhotoIndex = tile->photoIndex();
-    if (!QFileInfo::exists(ViewerPhotoList.at(CurrentPhotoIndex))) {
-        PhotoVanished();
-        return;
-    }
-    Panel1->setGeometry(0, 0, width(), height());
-    PicShow1->setGeometry(Panel1->rect());
-    imageminimize->move(Panel1->width() - imageminimize->width() - 20, 5);
-    Panel1->show();
-    Panel1->raise();
-    PicShow1->show();
-    PicShow1->setStyle(52);
-    showEnlargedPhoto();
+    openPhoto(CurrentPhotoIndex, 52);
 }
 
-void TForm5::showEnlargedPhoto()
+namespace {
+
+// What the enlarged view needs of a photo's file, read off the screen's thread.
+struct EnlargedPhoto
+{
+    bool exists = false;
+    QImage picture;
+};
+
+} // namespace
+
+void TForm5::openPhoto(int index, int effect)
+{
+    const quint64 request = ++m_photoRequest;
+    const QString path = ViewerPhotoList.at(index);
+    const QSize bound = size();
+    FileReader::instance().requestSoon<EnlargedPhoto>(
+        QStringLiteral("enlarged:%1x%2:").arg(bound.width()).arg(bound.height()) + path,
+        [path, bound] {
+            EnlargedPhoto photo;
+            photo.exists = QFileInfo::exists(path);
+            // At most screen size.
+            if (photo.exists)
+                photo.picture = Pictures::decodeWithin(path, bound);
+            return photo;
+        },
+        this,
+        [this, request, index, effect](std::optional<EnlargedPhoto> photo) {
+            // A later tap or swipe, or the viewer closed meanwhile.
+            if (request != m_photoRequest || index >= ViewerPhotoList.size())
+                return;
+            // Not answering in time, it is shown as a photo that cannot be shown.
+            if (photo && !photo->exists) {
+                PhotoVanished();
+                return;
+            }
+            if (effect == 52) {
+                // A tile's photo enlarged: only from the tiles.
+                if (!PicShow1->isHidden())
+                    return;
+                Panel1->setGeometry(0, 0, width(), height());
+                PicShow1->setGeometry(Panel1->rect());
+                imageminimize->move(Panel1->width() - imageminimize->width() - 20, 5);
+                Panel1->show();
+                Panel1->raise();
+                PicShow1->show();
+            } else if (PicShow1->isHidden()) {
+                return;
+            }
+            PicShow1->setStyle(effect);
+            showEnlargedPhoto(photo ? photo->picture : QImage());
+        });
+}
+
+void TForm5::showEnlargedPhoto(const QImage &picture)
 {
     const QString path = ViewerPhotoList.at(CurrentPhotoIndex);
     QPalette pal = NameImage->palette();
@@ -591,10 +690,9 @@ void TForm5::showEnlargedPhoto()
     imageminimize->raise();
 
     PicShow1->setBackgroundColor(Themes::windowColor());
-    // At most screen size; a picture that cannot be decoded shows an empty view with a mark.
-    const bool decoded = PicShow1->loadFromFile(path, size());
-    if (!decoded)
-        PicShow1->setPicture(QImage());
+    // A picture that cannot be decoded shows an empty view with a mark.
+    const bool decoded = !picture.isNull();
+    PicShow1->setPicture(picture);
     PicShow1->execute();
     BrokenNotice->setVisible(!decoded);
     if (!decoded) {
@@ -626,20 +724,26 @@ void TForm5::ImageMinimizeClick()
 
 void TForm5::PhotoVanished()
 {
-    if (!ListPhotoFolder()) {
-        // Closed from the enlarged view: the next opening starts among the tiles.
-        leaveEnlargedView();
-        return;
-    }
-    showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
-    leaveEnlargedView();
-    showEmptyNotice();
-    if (ViewerPhotoList.size() >= 2) {
-        if (!folderCheck())
+    const quint64 session = m_session;
+    listFolder([this, session](bool listed) {
+        if (session != m_session)
             return;
-        PageCursor = 0;
-        FillTilesForward();
-    }
+        if (!listed) {
+            failListing();
+            // Closed from the enlarged view: the next opening starts among the tiles.
+            leaveEnlargedView();
+            return;
+        }
+        showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
+        leaveEnlargedView();
+        showEmptyNotice();
+        if (ViewerPhotoList.size() >= 2) {
+            folderCheck([this] {
+                PageCursor = 0;
+                FillTilesForward();
+            });
+        }
+    });
 }
 
 void TForm5::Timer1Timer()

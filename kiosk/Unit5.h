@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
+
 class PicShow;
 class QLabel;
 class QPushButton;
@@ -22,10 +24,14 @@ public:
     explicit TPhotoTile(QWidget *parent = nullptr);
 
     void setPhoto(int index, const QImage &picture);
+    // The tile's photo is chosen, its picture on its way: the tile stays empty meanwhile.
+    void setPending(int index);
     int photoIndex() const { return m_index; }
     QImage picture() const { return m_picture; }
-    // A photo that could not be decoded: the tile shows a mark saying so.
-    bool isBroken() const { return m_index >= 0 && m_picture.isNull(); }
+    bool isPending() const { return m_pending; }
+    // A photo that could not be decoded (or did not come in time): the tile shows a mark
+    // saying so.
+    bool isBroken() const { return m_index >= 0 && m_picture.isNull() && !m_pending; }
 
     // The mark's text on a tile or view of a picture that cannot be decoded.
     static QString brokenText();
@@ -40,6 +46,7 @@ protected:
 private:
     int m_index = -1;
     QImage m_picture;
+    bool m_pending = false;
 };
 
 // The photo viewer: the pictures of the photo folder as pages of 16 tiles, a tile enlarged
@@ -91,7 +98,12 @@ public:
     void ImageMinimizeClick();
     void Timer1Timer();
 
-    bool ListPhotoFolder();
+    // The folder's files are looked at off the screen's thread: what follows a listing, a
+    // folder check or a photo's decoding happens when the answer comes, at once when it comes
+    // quickly. A share that does not answer within the reader's bound counts as no access.
+    // listed is called when the listing has succeeded; otherwise the viewer closes with its
+    // message.
+    void ListPhotoFolder(std::function<void()> listed = {});
     void FillTilesForward();
     void PhotoVanished();
 
@@ -107,15 +119,27 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    bool listFolder();
+    void listFolder(std::function<void(bool)> then);
     void failListing();
-    bool folderCheck();
+    // then runs once the photo folder has turned out to be there; otherwise the viewer closes
+    // with its message.
+    void folderCheck(std::function<void()> then);
+    void placeControls();
     void createTiles();
     void destroyTiles();
     void fillTiles(const QList<int> &indices);
     void prefetchNeighbours();
     void showEmptyNotice();
     void leaveEnlargedView();
-    void showEnlargedPhoto();
+    // Looks for the photo at index and decodes it in the background, then shows it in the
+    // enlarged view with effect; a photo gone is PhotoVanished.
+    void openPhoto(int index, int effect);
+    void showEnlargedPhoto(const QImage &picture);
     QSize tileSize() const;
+
+    // Each opening and closing, each page fill and each photo asked for has a number: an
+    // answer for an earlier one is dropped.
+    quint64 m_session = 0;
+    quint64 m_fill = 0;
+    quint64 m_photoRequest = 0;
 };

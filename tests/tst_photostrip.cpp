@@ -223,7 +223,8 @@ void PhotoStripTest::advanceRebuildsShortList()
     QSignalSpy started(&strip, &PhotoStrip::advanceStarted);
     strip.advance(QSize(32, 32));
     QCOMPARE(started.size(), 0);
-    QCOMPARE(strip.list().size(), 3);
+    // Read in the background: the tick does not wait for the folder.
+    QTRY_COMPARE(strip.list().size(), 3);
     QCOMPARE(strip.transitionCounter(), 1);
 }
 

@@ -11,6 +11,9 @@
 #include "inistore.h"
 #include "kiosktestsupport.h"
 #include "mainlayout.h"
+#include "photolist.h"
+#include "picshow.h"
+#include "pictures.h"
 #include "runtimesettings.h"
 #include "scrollingtext.h"
 #include "testsupport.h"
@@ -146,6 +149,57 @@ private:
     QProcess m_fs;
 };
 
+// The longest time between two ticks of a fast user-interface timer: what a visitor sees as
+// a stalled clock. Measured from start() to longest().
+class TickGaps
+{
+public:
+    TickGaps()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_longest = 0;
+        m_ticks = 0;
+        m_since.start();
+        m_timer.start();
+    }
+
+    qint64 longest()
+    {
+        tick();
+        return m_longest;
+    }
+    int ticks() const { return m_ticks; }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_since.restart());
+        ++m_ticks;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
+
+// The bound the kiosk runs with: a stall of that length is what the screens must not show.
+constexpr int RealBoundMs = 3000;
+// Well under the bound, well over a busy machine's timer jitter.
+constexpr qint64 NoStallMs = 1000;
+
+[[nodiscard]] bool writePicture(const QString &path, QColor colour)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path);
+}
+
 } // namespace
 
 class ShareTest : public QObject
@@ -167,6 +221,10 @@ private slots:
     void rereadDuringHangKeepsScreen();
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
+    void stripAdvanceGoesOnDuringHang();
+    void photoScreenGoesOnDuringHang_data();
+    void photoScreenGoesOnDuringHang();
+    void photoTilesComeAfterHang();
     void calendarOpensAndTicksWhileShareHangs();
     void calendarTileWaitsForNoHungPicture();
     void settingsWindowDuringHang();
@@ -175,6 +233,10 @@ private slots:
     void kioskStartsAndTicksWhileShareHangs();
 
 private:
+    // The main screen with its photo folder on the share (pictures a, b, c), the strip's
+    // advance left to the test; empty when it could not be set up.
+    QString startWithPhotosOn(HangingShare &share);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingDialogs m_dialogs;
 };
@@ -808,6 +870,209 @@ void ShareTest::settingsWindowDuringHang()
     QVERIFY(share.release());
     QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
     QCOMPARE(TestSupport::readBytes(backed), before);
+}
+
+QString ShareTest::startWithPhotosOn(HangingShare &share)
+{
+    const QString photos = share.backing() + QStringLiteral("/photo");
+    if (!QDir().mkpath(photos) || !writePicture(photos + QStringLiteral("/a.png"), Qt::red)
+        || !writePicture(photos + QStringLiteral("/b.png"), Qt::green)
+        || !writePicture(photos + QStringLiteral("/c.png"), Qt::blue))
+        return {};
+    if (!writeSettings(Platform::inProgramFolder(QStringLiteral("vitrina.ini")),
+                       "[ini]\nfile=1\n[dir]\nDirimage=" + share.path().toUtf8() + "/photo/\n"))
+        return {};
+    // Tiles come from the share itself, not from memory or the local store.
+    Pictures::clearTileCache();
+    Pictures::setTileStoreFolder(QString());
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    Form1->Timer1->stop();
+    if (Form1->photoStrip()->list().size() != 3)
+        return {};
+    return share.path() + QStringLiteral("/photo/");
+}
+
+void ShareTest::stripAdvanceGoesOnDuringHang()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    const QString folder = startWithPhotosOn(share);
+    QVERIFY(!folder.isEmpty());
+    FileReader::instance().setBound(RealBoundMs);
+    PhotoStrip *strip = Form1->photoStrip();
+
+    // Answering: the advance shows its picture.
+    Form1->Timer1Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->isLoading(), 5000);
+    Form1->PicShow1->finishTransition();
+    const QImage shown = Form1->PicShow1->shownPicture();
+    QVERIFY(!shown.isNull());
+    const QString caption = Form1->Label2->text();
+
+    // Hung: the clock's timer keeps its pace while the advance waits; once the bound has
+    // passed the caption asks for access, and the strip keeps its picture.
+    QVERIFY(share.hang());
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    TickGaps gaps;
+    gaps.start();
+    QTimer advance;
+    QObject::connect(&advance, &QTimer::timeout, Form1, [] { Form1->Timer1Timer(); });
+    advance.start(100);
+    Form1->Timer1Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Label2->text().startsWith(QStringLiteral("Не удается")),
+                             RealBoundMs + 3000);
+    const int index = strip->index();
+    QCOMPARE(Form1->Label2->text(),
+             QStringLiteral("Не удается загрузить фото ")
+                 + PhotoFiles::plainName(strip->list().at(index), folder)
+                 + QStringLiteral(", проверьте наличие доступа к каталогу с фоторгафиями"));
+    const qint64 longest = gaps.longest();
+    qInfo("strip advance during a hang: longest gap between ticks %lld ms (%d ticks)", longest,
+          gaps.ticks());
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QCOMPARE(Form1->PicShow1->shownPicture(), shown);
+    QVERIFY(caption != Form1->Label2->text());
+    // One thread waits on the share, however many ticks came.
+    QVERIFY(FileReader::instance().busyCount() <= 2);
+
+    // Answering again: the next picture comes, named in the caption.
+    QVERIFY(share.release());
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->PicShow1->picture() != shown
+                                 && !Form1->Label2->text().startsWith(QStringLiteral("Не удается")),
+                             5000);
+    advance.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->isLoading(), 5000);
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(strip->list().at(strip->index())));
+}
+
+void ShareTest::photoScreenGoesOnDuringHang_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("opening") << "open";
+    QTest::newRow("next page") << "next";
+    QTest::newRow("previous page") << "previous";
+    QTest::newRow("swipe to the next page") << "swipe";
+}
+
+void ShareTest::photoScreenGoesOnDuringHang()
+{
+    QFETCH(QString, action);
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    QVERIFY(!startWithPhotosOn(share).isEmpty());
+    FileReader::instance().setBound(RealBoundMs);
+    if (action != "open") {
+        Form5->show();
+        QCOMPARE(Form5->ViewerPhotoList.size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form5->tile(1)->picture().isNull(), 5000);
+    }
+
+    // Hung: the screen says it has no access once the bound has passed, and closes; the
+    // user-interface thread never waits that long meanwhile.
+    QVERIFY(share.hang());
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    TickGaps gaps;
+    gaps.start();
+    bool waitsEmpty = true;
+    if (action == "open") {
+        Form5->show();
+        // Tiles wait empty for the listing.
+        waitsEmpty = Form5->isVisible() && Form5->tile(1) && Form5->tile(1)->photoIndex() == -1
+            && !Form5->tile(1)->isBroken();
+    } else if (action == "next") {
+        Form5->SpeedButton1Click();
+    } else if (action == "previous") {
+        Form5->SpeedButton2Click();
+    } else {
+        Form5->FormGesture(SwipeRecognizer::Direction::Left);
+    }
+    const bool saidAtOnce = !m_dialogs.messages.isEmpty();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), RealBoundMs + 3000);
+    const qint64 longest = gaps.longest();
+    qInfo("photo screen, %s during a hang: longest gap between ticks %lld ms", qPrintable(action),
+          longest);
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY(waitsEmpty);
+    QVERIFY(!saidAtOnce);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
+    QVERIFY(!Form5->tile(1));
+
+    // Answering again, the screen opens with its pictures.
+    QVERIFY(share.release());
+    Form5->show();
+    QTRY_COMPARE_WITH_TIMEOUT(Form5->ViewerPhotoList.size(), 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->tile(1)->picture().isNull(), 5000);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    Form5->SpeedButton3Click();
+}
+
+void ShareTest::photoTilesComeAfterHang()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    const QString folder = startWithPhotosOn(share);
+    QVERIFY(!folder.isEmpty());
+    FileReader::instance().setBound(RealBoundMs);
+    // The folder answers, its pictures do not: the list names pictures on the share while the
+    // photo folder itself is a local one.
+    const QString local = m_dir->filePath(QStringLiteral("localphoto/"));
+    QVERIFY(QDir().mkpath(local));
+    QVERIFY(writePicture(local + QStringLiteral("l.png"), Qt::yellow));
+    runtimeSettings().PhotoFolder = local;
+    Form5->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->tile(1)->picture().isNull(), 5000);
+    const QStringList shared = { folder + QStringLiteral("a.png"), folder + QStringLiteral("b.png"),
+                                 folder + QStringLiteral("c.png") };
+    Form5->ViewerPhotoList = shared;
+    Form5->PageCursor = 0;
+
+    QVERIFY(share.hang());
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    TickGaps gaps;
+    gaps.start();
+    Form5->SpeedButton1Click();
+    // The page is turned at once; its pictures are on their way.
+    QCOMPARE(Form5->tile(1)->photoIndex(), 0);
+    QCOMPARE(Form5->tile(2)->photoIndex(), 1);
+    QVERIFY(!Form5->tile(1)->isBroken());
+    // Past the bound, they cannot be shown.
+    QTRY_VERIFY_WITH_TIMEOUT(Form5->tile(1)->isBroken(), RealBoundMs + 3000);
+    QVERIFY(Form5->tile(2)->isBroken());
+
+    // The enlarged view of a picture that does not come: the view opens with its mark.
+    QTest::mouseDClick(Form5->tile(2), Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY_WITH_TIMEOUT(Form5->Panel1->isVisible(), RealBoundMs + 3000);
+    QVERIFY(Form5->BrokenNotice->isVisible());
+    QCOMPARE(Form5->NameImage->text(), "b.");
+    const qint64 longest = gaps.longest();
+    qInfo("photo tiles and enlarged view during a hang: longest gap between ticks %lld ms",
+          longest);
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(Form5->isVisible());
+
+    // Answering again: the next photo shows enlarged, and the page's tiles come back.
+    QVERIFY(share.release());
+    Form5->Panel1Gesture(SwipeRecognizer::Direction::Left);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->BrokenNotice->isVisible(), 5000);
+    QCOMPARE(Form5->NameImage->text(), "c.");
+    QCOMPARE(Form5->PicShow1->picture().pixelColor(0, 0), QColor(Qt::blue));
+    Form5->ImageMinimizeClick();
+    Form5->PageCursor = 0;
+    Form5->SpeedButton1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form5->tile(1)->picture().isNull(), 5000);
+    QCOMPARE(Form5->tile(1)->picture().pixelColor(5, 5), QColor(Qt::red));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    Form5->SpeedButton3Click();
 }
 
 void ShareTest::kioskStartsAndTicksWhileShareHangs()

@@ -21,19 +21,16 @@ public:
 
     ~Decoder() override { stopThread(); }
 
-    void request(const QString &path, const QSize &bound, QObject *context,
-                 std::function<void(const QImage &)> done)
+    void request(QObject *context, std::function<std::function<void()>()> work)
     {
-        post([&] { m_queue.push_back({ path, bound, context, std::move(done) }); });
+        post([&] { m_queue.push_back({ context, std::move(work) }); });
     }
 
 private:
     struct Request
     {
-        QString path;
-        QSize bound;
         QPointer<QObject> context;
-        std::function<void(const QImage &)> done;
+        std::function<std::function<void()>()> work;
     };
 
     void run() override
@@ -44,10 +41,9 @@ private:
                            r = std::move(m_queue.front());
                            m_queue.pop_front();
                        })) {
-            const QImage image = decodeWithin(r.path, r.bound);
-            deliver([context = r.context, done = std::move(r.done), image] {
+            deliver([context = r.context, then = r.work()] {
                 if (context)
-                    done(image);
+                    then();
             });
         }
     }
@@ -60,8 +56,15 @@ private:
 void decodeWithinInBackground(const QString &path, const QSize &bound, QObject *context,
                               std::function<void(const QImage &)> done)
 {
+    runInDecoderOrder(context, [path, bound, done = std::move(done)]() -> std::function<void()> {
+        return [done, image = decodeWithin(path, bound)] { done(image); };
+    });
+}
+
+void runInDecoderOrder(QObject *context, std::function<std::function<void()>()> work)
+{
     if (Decoder *d = worker<Decoder>(Create::IfMissing))
-        d->request(path, bound, context, std::move(done));
+        d->request(context, std::move(work));
 }
 
 } // namespace Pictures

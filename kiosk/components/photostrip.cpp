@@ -5,6 +5,9 @@
 #include "pictures.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -71,50 +74,86 @@ QString PhotoStrip::missingText(const QString &path, const QString &tail) const
 
 void PhotoStrip::advance(const QSize &bound)
 {
-    // The picture of the last tick is still being decoded: it is shown first.
+    // The picture of the last tick is still on its way: it is shown first. While the photo
+    // folder hangs that is the one thread waiting on it; the ticks pile up nothing.
     if (m_loading)
         return;
     // A list of fewer than two pictures is read afresh instead.
     const int r = StripOrder::pickAutomatic(int(m_list.size()), m_lastRandomIndex,
                                             m_transitionCounter, PhotoRandom::bounded);
     if (r < 0) {
-        rebuild();
+        rebuildInBackground();
         return;
     }
     m_index = r;
     const QString path = m_list.at(r);
-    if (!folderPresent()) {
-        emit captionChanged(missingText(path, CheckAccess), Captions::Strip);
-        return;
-    }
-    m_lastRandomIndex = r;
+    // Counts as the last pick only once the folder has turned out to be there.
+    const int lastPick = std::exchange(m_lastRandomIndex, r);
     emit advanceStarted();
-    // Decoded in the background: a camera photo takes some 100 ms, for which the scrolling
-    // line and the clock would stand still at every advance.
+    // The folder is looked at, the picture decoded (a camera photo takes some 100 ms) and an
+    // unreadable one's list read afresh, all in the background: the screen never waits on
+    // the photo folder, which may be on a share that does not answer.
     const quint64 load = ++m_load;
     m_loading = true;
-    Pictures::decodeWithinInBackground(
-        path, bound, this, [this, load, path, effect = m_transitionCounter](const QImage &picture) {
-            deliverAdvanced(load, path, effect, picture);
-        });
+    Pictures::runInDecoderOrder(this,
+                                [this, load, path, bound, lastPick, folder = m_folder,
+                                 effect = m_transitionCounter]() -> std::function<void()> {
+                                    Advance answer;
+                                    answer.folder = folder;
+                                    answer.folderPresent = QFileInfo(folder).isDir();
+                                    if (answer.folderPresent)
+                                        answer.picture = Pictures::decodeWithin(path, bound);
+                                    if (answer.folderPresent && answer.picture.isNull())
+                                        answer.relisted = PhotoFiles::readFolder(folder).pictures;
+                                    return [this, load, path, effect, lastPick, answer] {
+                                        deliverAdvanced(load, path, effect, lastPick, answer);
+                                    };
+                                });
+    // Past the bound the folder counts as not answering: the caption asks for access, the
+    // picture shown stays. What comes later is still shown.
+    QTimer::singleShot(FileReader::instance().bound(), this, [this, load, path] {
+        if (load == m_load && m_loading)
+            emit captionChanged(missingText(path, CheckAccess), Captions::Strip);
+    });
 }
 
-void PhotoStrip::deliverAdvanced(quint64 load, const QString &path, int effect,
-                                 const QImage &picture)
+void PhotoStrip::deliverAdvanced(quint64 load, const QString &path, int effect, int lastPick,
+                                 const Advance &answer)
 {
     // Stopped meanwhile (a swipe, a view opened, a re-read).
     if (load != m_load)
         return;
     m_loading = false;
-    if (picture.isNull()) {
-        // Unreadable or gone: the next tick picks from a fresh list.
-        rebuild();
+    if (!answer.folderPresent) {
+        if (m_lastRandomIndex == m_index)
+            m_lastRandomIndex = lastPick;
+        emit captionChanged(missingText(path, CheckAccess), Captions::Strip);
         return;
     }
-    emit pictureReady(path, effect, picture);
+    if (answer.picture.isNull()) {
+        // Unreadable or gone: the next tick picks from a fresh list.
+        if (m_folder == answer.folder)
+            setList(answer.relisted);
+        return;
+    }
+    emit pictureReady(path, effect, answer.picture);
     emit advanced();
     // Enlarged by a double tap while it was decoded: the enlarged caption names it too.
     emit captionChanged(PhotoFiles::shortName(path), Captions::StripAndEnlarged);
+}
+
+void PhotoStrip::rebuildInBackground()
+{
+    // The list's reading is joined with the main screen's own (the same key): a folder that
+    // hangs ties up one thread. Not answering within the bound, the list stays as it is.
+    const QString folder = m_folder;
+    FileReader::instance().request<PhotoFiles::FolderPictures>(
+        QStringLiteral("pictures:") + folder, [folder] { return PhotoFiles::readFolder(folder); },
+        this,
+        [this, folder](std::optional<PhotoFiles::FolderPictures> read) {
+            if (read && m_folder == folder)
+                setList(read->pictures);
+        });
 }
 
 void PhotoStrip::swipe(SwipeRecognizer::Direction direction, const QSize &bound)

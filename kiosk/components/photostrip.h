@@ -45,10 +45,11 @@ public:
     // The state of a fresh start: first transition, no pick, no picture shown.
     void reset();
 
-    // One tick of the automatic advance: picks a picture and decodes it, at most bound in
-    // size, in the background; pictureReady() follows once it is decoded. A list of fewer
-    // than two pictures is read afresh instead; while the last pick is still being decoded
-    // the tick does nothing.
+    // One tick of the automatic advance: picks a picture, then looks for the folder and
+    // decodes the picture, at most bound in size, in the background; pictureReady() follows
+    // once it is decoded. A list of fewer than two pictures is read afresh in the background
+    // instead; while the last pick is still on its way the tick does nothing. It never waits
+    // for the folder: past the reader's bound the caption asks for access meanwhile.
     void advance(const QSize &bound);
     // A swipe: the next (left, down) or previous (right, up) picture at once, with the
     // direction's slide.
@@ -72,7 +73,19 @@ signals:
 private:
     bool folderPresent() const;
     QString missingText(const QString &path, const QString &tail) const;
-    void deliverAdvanced(quint64 load, const QString &path, int effect, const QImage &picture);
+    // What the advance found in the background.
+    struct Advance
+    {
+        QString folder;
+        bool folderPresent = false;
+        QImage picture;
+        // The folder's pictures afresh, when the picture could not be decoded.
+        QStringList relisted;
+    };
+    void deliverAdvanced(quint64 load, const QString &path, int effect, int lastPick,
+                         const Advance &answer);
+    // rebuild() without waiting: the list is replaced when the folder has answered.
+    void rebuildInBackground();
 
     QString m_folder;
     // Full paths of the folder's pictures.

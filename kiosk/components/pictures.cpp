@@ -4,10 +4,17 @@
 #include "tilecache_p.h"
 #include "tilestore_p.h"
 
+#include "filereader.h"
+
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
+#include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -62,6 +69,116 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
     for (const auto &[tile, first] : repeats)
         images[tile] = images[first];
     return QList<QImage>(images.begin(), images.end());
+}
+
+namespace {
+
+// One tile of a page, as the reader's thread found it.
+struct PageTile
+{
+    qint64 fileSize = 0;
+    QDateTime modified;
+    QImage image;
+    // Decoded afresh (not the kept one); its store entry when it is to be written.
+    bool decoded = false;
+    QString unstored;
+};
+using Page = std::vector<PageTile>;
+
+// The page's decoding shares the cores here rather than in Qt's shared pool: a file on a share
+// that hangs ties up these threads, never the ones Qt's own image work waits for. Never
+// destroyed, so that a stuck thread cannot hold the program's end.
+QThreadPool *pagePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
+void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject *context,
+                            std::function<void(std::optional<QList<QImage>>)> done)
+{
+    // Each file once, whatever the number of tiles it fills.
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!files.contains(path))
+            files.append(path);
+    }
+    QHash<QString, TileCache::Kept> kept;
+    for (const QString &path : std::as_const(files)) {
+        if (auto k = tileCache().peek({ path, size }))
+            kept.insert(path, std::move(*k));
+    }
+    if (kept.size() < files.size())
+        cancelPrefetch();
+
+    const QString store = tileStoreFolder();
+    auto tilesDone = std::make_shared<std::atomic<int>>(0);
+    std::function<Page()> work = [files, size, kept, store, tilesDone] {
+        Page page(files.size());
+        std::vector<qsizetype> indices(files.size());
+        std::iota(indices.begin(), indices.end(), 0);
+        QtConcurrent::blockingMap(pagePool(), indices, [&](qsizetype i) {
+            const QString &path = files.at(i);
+            PageTile &tile = page[i];
+            const QFileInfo file(path);
+            tile.fileSize = file.size();
+            tile.modified = file.lastModified();
+            const auto k = kept.constFind(path);
+            if (k != kept.cend() && k->fileSize == tile.fileSize && k->modified == tile.modified) {
+                tile.image = k->image;
+            } else {
+                tile.image = decodeTile(path, size, store, &tile.unstored);
+                tile.decoded = true;
+            }
+            ++*tilesDone;
+        });
+        return page;
+    };
+    auto apply = [paths, files, size, store](const Page &page) {
+        QList<QPair<QString, QImage>> toStore;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const PageTile &tile = page.at(i);
+            if (!tile.decoded)
+                continue;
+            tileCache().insert({ files.at(i), size }, tile.fileSize, tile.modified, tile.image);
+            if (!tile.unstored.isEmpty() && !tile.image.isNull())
+                toStore.append({ tile.unstored, tile.image });
+        }
+        writeTilesInBackground(store, toStore);
+        QList<QImage> images;
+        images.reserve(paths.size());
+        for (const QString &path : paths)
+            images.append(page.at(files.indexOf(path)).image);
+        return images;
+    };
+
+    FileReader &reader = FileReader::instance();
+    const QString key = QStringLiteral("page:%1x%2:").arg(size.width()).arg(size.height())
+        + paths.join(QLatin1Char('\n'));
+    const QDeadlineTimer overall(reader.bound());
+    int seen = -1;
+    while (!overall.hasExpired()) {
+        // No tile for a whole grace: the share does not answer; the page comes later.
+        const int now = tilesDone->load();
+        if (now == seen)
+            break;
+        seen = now;
+        const qint64 grace = std::min<qint64>(FileReader::QuickAnswerMs, overall.remainingTime());
+        if (const std::optional<Page> page = reader.wait<Page>(key, work, QDeadlineTimer(grace))) {
+            done(apply(*page));
+            return;
+        }
+    }
+    reader.request<Page>(key, std::move(work), context,
+                         [apply, done = std::move(done)](std::optional<Page> page) {
+                             done(page ? std::optional(apply(*page)) : std::nullopt);
+                         });
 }
 
 void clearTileCache()

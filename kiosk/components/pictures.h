@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -32,6 +33,16 @@ QImage decodeStretched(const QString &path, const QSize &size);
 // store when it holds it, and stored after decoding otherwise. Pictures to decode stop a
 // running prefetch.
 QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
+// decodeStretchedAll for a screen that must never wait on its files: the files are looked at
+// and decoded on the reader's threads (FileReader: its bound; the same page asked for again
+// while it is stuck joins it), never on the calling thread, and kept as decodeStretchedAll
+// keeps them. done gets the pictures in the order of paths, or std::nullopt when they did not
+// come within the bound. The calling thread waits while tiles keep coming, until none has
+// come for FileReader::QuickAnswerMs: a page that answers is shown in the same event, before
+// this returns; a share that hangs costs that short wait, and done is called later on
+// context's thread (not at all when context is gone).
+void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject *context,
+                            std::function<void(std::optional<QList<QImage>>)> done);
 qint64 tileCacheLimit();
 void setTileCacheLimit(qint64 bytes);
 // The bytes of the pictures kept now.
@@ -60,6 +71,11 @@ bool isTileKept(const QString &path, const QSize &size);
 // user-interface thread, with the application object alive.
 void decodeWithinInBackground(const QString &path, const QSize &bound, QObject *context,
                               std::function<void(const QImage &)> done);
+
+// Runs work on the thread of decodeWithinInBackground, in order with its decodings, and calls
+// the function work returns on the user-interface thread, unless context is gone by then.
+// For the files a decoding needs looked at first (its folder): they are looked at there too.
+void runInDecoderOrder(QObject *context, std::function<std::function<void()>()> work);
 
 // The tile store: a folder of its own (by default "tiles" in the user's cache folder of the
 // program). An empty folder turns the store off. Its files are written whole or not at all;

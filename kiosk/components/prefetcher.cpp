@@ -1,7 +1,11 @@
 #include "backgroundworker_p.h"
+#include "filereader.h"
 #include "pictures.h"
 #include "tilecache_p.h"
 #include "tilestore_p.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
 
 #include <optional>
 
@@ -10,6 +14,13 @@ namespace Pictures {
 using namespace Internal;
 
 namespace {
+
+// A file's size and time, which tell whether a kept tile is still the file's.
+struct Stamp
+{
+    qint64 fileSize = 0;
+    QDateTime modified;
+};
 
 // Decodes requested tiles on one background thread, leaving the other cores to the
 // user-interface thread. The tiles are handed back there; the cache is only touched there.
@@ -22,11 +33,13 @@ public:
 
     ~Prefetcher() override { stopThread(); }
 
-    void request(const QStringList &paths, const QSize &size)
+    // kept: the size and time of the files whose tiles are kept now; those still the same
+    // are not decoded again.
+    void request(const QStringList &paths, const QSize &size, const QHash<QString, Stamp> &kept)
     {
         const quint64 id = ++m_latest;
         m_busy = true;
-        post([&] { m_pending = Batch { paths, size, tileStoreFolder(), id, m_epoch }; });
+        post([&] { m_pending = Batch { paths, size, tileStoreFolder(), id, m_epoch, kept }; });
     }
 
     void cancel()
@@ -53,6 +66,7 @@ private:
         QString store;
         quint64 id = 0;
         quint64 epoch = 0;
+        QHash<QString, Stamp> kept;
     };
 
     void run() override
@@ -71,6 +85,9 @@ private:
                 const QFileInfo file(path);
                 const qint64 fileSize = file.size();
                 const QDateTime modified = file.lastModified();
+                if (const auto kept = batch.kept.constFind(path); kept != batch.kept.cend()
+                    && kept->fileSize == fileSize && kept->modified == modified)
+                    continue;
                 const QImage image = decodeTile(path, batch.size, batch.store);
                 if (image.isNull())
                     continue;
@@ -88,10 +105,10 @@ private:
     void keep(const QString &path, const QSize &size, qint64 fileSize, const QDateTime &modified,
               const QImage &image, quint64 epoch)
     {
-        // A tile the page fill decoded meanwhile, still the file's, stays; one the file has
-        // changed since is replaced.
+        // A tile the page fill decoded meanwhile from the same file stays; another one is
+        // replaced. The file is not looked at here: it may be on a share that hangs.
         const TileCache::Key key { path, size };
-        if (epoch != m_epoch || tileCache().holds(key, QFileInfo(path)))
+        if (epoch != m_epoch || tileCache().holds(key, fileSize, modified))
             return;
         tileCache().remove(key);
         tileCache().insert(key, fileSize, modified, image);
@@ -119,20 +136,49 @@ void Internal::forgetPrefetched()
 
 void prefetchStretched(const QStringList &paths, const QSize &size)
 {
-    QStringList missing;
+    // Whether a kept tile is still its file's is looked at on the prefetch's thread: the
+    // files may be on a share that does not answer.
+    QStringList wanted;
+    QHash<QString, Stamp> kept;
     if (!size.isEmpty()) {
         for (const QString &path : paths) {
-            if (!path.isEmpty() && !missing.contains(path)
-                && !tileCache().holds({ path, size }, QFileInfo(path)))
-                missing.append(path);
+            if (path.isEmpty() || wanted.contains(path))
+                continue;
+            wanted.append(path);
+            if (const auto k = tileCache().peek({ path, size }))
+                kept.insert(path, { k->fileSize, k->modified });
         }
     }
-    if (missing.isEmpty()) {
+    // Tiles kept and still their files' leave nothing to do. The files are looked at by the
+    // reader for a moment at most; a share that does not answer leaves that to the prefetch.
+    if (!kept.isEmpty()) {
+        const QStringList keptPaths = kept.keys();
+        const auto stamps = FileReader::instance().wait<QHash<QString, Stamp>>(
+            QStringLiteral("stamps:") + keptPaths.join(QLatin1Char('\n')),
+            [keptPaths] {
+                QHash<QString, Stamp> found;
+                for (const QString &path : keptPaths) {
+                    const QFileInfo file(path);
+                    found.insert(path, { file.size(), file.lastModified() });
+                }
+                return found;
+            },
+            QDeadlineTimer(FileReader::QuickAnswerMs));
+        if (stamps) {
+            wanted.removeIf([&](const QString &path) {
+                const auto k = kept.constFind(path);
+                const auto now = stamps->constFind(path);
+                return k != kept.cend() && now != stamps->cend() && k->fileSize == now->fileSize
+                    && k->modified == now->modified;
+            });
+        }
+    }
+    if (wanted.isEmpty()) {
         cancelPrefetch();
         return;
     }
     if (Prefetcher *p = prefetcher(Create::IfMissing))
-        p->request(missing, size);
+        p->request(wanted, size, kept);
 }
 
 bool isPrefetching()

@@ -40,6 +40,32 @@ public:
         return m_entries.front().image;
     }
 
+    // What is kept for key, without looking at the file: on a share that does not answer
+    // that look would hold the user-interface thread. The caller compares the file's size
+    // and time where it may wait.
+    struct Kept
+    {
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QImage image;
+    };
+    std::optional<Kept> peek(const Key &key) const
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry &e) { return e.key == key; });
+        if (it == m_entries.end())
+            return std::nullopt;
+        return Kept { it->fileSize, it->modified, it->image };
+    }
+
+    // True when key is kept for the file of that size and time; nothing is looked at.
+    bool holds(const Key &key, qint64 fileSize, const QDateTime &modified) const
+    {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry &e) { return e.key == key; });
+        return it != m_entries.end() && it->fileSize == fileSize && it->modified == modified;
+    }
+
     // True when key is kept and still the file's; the order of use stays as it is.
     bool holds(const Key &key, const QFileInfo &file) const
     {
