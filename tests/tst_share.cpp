@@ -1,6 +1,7 @@
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "clock.h"
 #include "filereader.h"
 #include "idle.h"
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <atomic>
@@ -158,6 +160,7 @@ private slots:
     void rereadDuringHangKeepsScreen();
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
+    void videoScreenOpensOnHungFolder();
 
     // The real program.
     void kioskStartsAndTicksWhileShareHangs();
@@ -450,6 +453,50 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     openBoth();
     QCOMPARE(sections, QStringList { "Корпус" });
     QCOMPARE(m_dialogs.messages.size(), 1);
+}
+
+void ShareTest::videoScreenOpensOnHungFolder()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(QDir().mkpath(share.backing() + QStringLiteral("/video")));
+    QVERIFY(TestSupport::writeBytes(share.backing() + QStringLiteral("/video/a.mp4"), {}));
+    runtimeSettings().VideoFolder = share.path() + QStringLiteral("/video/");
+    // Long enough for a few of the loading screen's ticks on a busy machine.
+    FileReader::instance().setBound(3000);
+    TForm6 form;
+
+    // The folder hangs after the main screen found it: the screen opens at once, and its
+    // loading screen's timer goes on ticking while the listing waits.
+    QVERIFY(share.hang());
+    form.show();
+    QVERIFY(form.isListing());
+    QVERIFY(form.Panel2->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form.LoadingTicks >= 5, 2000);
+    QVERIFY(form.isListing());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    // Past the bound: the folder's message, no tiles, and the close button.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isListing(), 5000);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.at(0).text,
+             QStringLiteral("Отсутствует доступ к каталогу с видео"));
+    QVERIFY(form.VideoList.isEmpty());
+    QVERIFY(!form.player(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Panel2->isVisible(), 5000);
+    QVERIFY(form.CloseForm->isVisible());
+    QTest::mouseClick(form.CloseForm, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+
+    // Answering again, the next opening lists the folder.
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isListing(), 5000);
+    QCOMPARE(form.VideoList, QStringList { runtimeSettings().VideoFolder + "a.mp4" });
+    QCOMPARE(form.Filename[1]->text(), QStringLiteral("a."));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    form.CloseFormClick();
 }
 
 void ShareTest::kioskStartsAndTicksWhileShareHangs()
