@@ -1,15 +1,14 @@
 #include "Unit6.h"
 
 #include "dialogs.h"
+#include "filereader.h"
 #include "idle.h"
 #include "runtimesettings.h"
 #include "videocontrols.h"
 #include "videolist.h"
 #include "videoplayer.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,7 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using VideoControls::oneLine;
 using VideoControls::pictureButton;
 using VideoControls::pixelFont;
 
@@ -49,21 +47,8 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
 
     Panel1 = new VideoBar(this);
     Panel1->hide();
-    Prev = Panel1->Prev;
-    Next = Panel1->Next;
-    FullPlay = Panel1->FullPlay;
-    FullPause = Panel1->FullPause;
-    Minimize1 = Panel1->Minimize1;
-    VolumeMinus = Panel1->VolumeMinus;
-    VolumePlus = Panel1->VolumePlus;
-    VolumeValue = Panel1->VolumeValue;
-    VolumeBar = Panel1->VolumeBar;
-    FullFilename = Panel1->FullFilename;
-
     Panel2 = new VideoLoadingPanel(this);
     Panel2->hide();
-    Label1 = Panel2->Label1;
-    ProgressBar1 = Panel2->ProgressBar1;
 
     EmptyList = new QLabel(QStringLiteral("Доступных видеоматериалов нет!"), this);
     EmptyList->setObjectName(QStringLiteral("EmptyList"));
@@ -85,13 +70,13 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm6::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm6::SpeedButton2Click);
     connect(CloseForm, &QToolButton::clicked, this, &TForm6::CloseFormClick);
-    connect(Prev, &QToolButton::clicked, this, &TForm6::PrevClick);
-    connect(Next, &QToolButton::clicked, this, &TForm6::NextClick);
-    connect(FullPlay, &QToolButton::clicked, this, &TForm6::FullPlayClick);
-    connect(FullPause, &QToolButton::clicked, this, &TForm6::FullPauseClick);
-    connect(Minimize1, &QToolButton::clicked, this, &TForm6::Minimize1Click);
-    connect(VolumeMinus, &QToolButton::clicked, this, &TForm6::VolumeMinusClick);
-    connect(VolumePlus, &QToolButton::clicked, this, &TForm6::VolumePlusClick);
+    connect(Panel1->Prev, &QToolButton::clicked, this, &TForm6::PrevClick);
+    connect(Panel1->Next, &QToolButton::clicked, this, &TForm6::NextClick);
+    connect(Panel1->FullPlay, &QToolButton::clicked, this, &TForm6::FullPlayClick);
+    connect(Panel1->FullPause, &QToolButton::clicked, this, &TForm6::FullPauseClick);
+    connect(Panel1->Minimize1, &QToolButton::clicked, this, &TForm6::Minimize1Click);
+    connect(Panel1->VolumeMinus, &QToolButton::clicked, this, &TForm6::VolumeMinusClick);
+    connect(Panel1->VolumePlus, &QToolButton::clicked, this, &TForm6::VolumePlusClick);
     connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm6::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TForm6::Timer3Timer);
@@ -119,11 +104,6 @@ void TForm6::FormCreate()
     SpeedButton1->move(50, 0);
     SpeedButton2->move(w - 50 - SpeedButton2->width(), 0);
     EmptyList->setGeometry(0, h / 2 - 60, w, 120);
-}
-
-VideoPlayer *TForm6::player(int k) const
-{
-    return k >= 1 && k <= TileCount ? m_players[k] : nullptr;
 }
 
 void TForm6::showEvent(QShowEvent *event)
@@ -156,16 +136,53 @@ void TForm6::FormShow()
     LoadDone = 0;
     LoadingTicks = 0;
     VolumeLevel = 2;
-    VolumeBar->setValue(VolumeLevel);
-    ProgressBar1->setValue(0);
+    Panel1->VolumeBar->setValue(VolumeLevel);
+    Panel2->ProgressBar1->setValue(0);
     Panel2->show();
     Panel2->raise();
     Timer2->start();
     Panel1->hide();
     m_fullScreen = false;
     m_failedInRow = 0;
+    Panel1->arrange();
+    ++m_opening;
+    // The loading screen stays until the listing has answered and the tiles are loaded.
+    listFolder(ListingFor::Opening);
+}
 
-    VideoList = ListVideoFolder(runtimeSettings().VideoFolder);
+void TForm6::listFolder(ListingFor purpose)
+{
+    const QString folder = runtimeSettings().VideoFolder;
+    m_listing = true;
+    FileReader::instance().request<VideoFolderContents>(
+        QStringLiteral("videofolder:") + folder, [folder] { return ReadVideoFolder(folder); }, this,
+        [this, opening = m_opening, purpose](const std::optional<VideoFolderContents> &contents) {
+            // An answer for an opening that has closed since is not this showing's.
+            if (opening != m_opening)
+                return;
+            m_listing = false;
+            if (purpose == ListingFor::Opening)
+                openingListed(contents);
+            else
+                pageListed(contents, purpose == ListingFor::PageForward);
+        });
+}
+
+void TForm6::setList(const VideoFolderContents &contents)
+{
+    VideoList = contents.videos;
+    m_folders = contents.folders;
+}
+
+bool TForm6::isFolder(int index) const
+{
+    return m_folders.contains(VideoList.value(index));
+}
+
+void TForm6::openingListed(const std::optional<VideoFolderContents> &contents)
+{
+    // A folder that did not answer in time has no tiles; the visitor is told why.
+    setList(contents.value_or(VideoFolderContents()));
     // Decided at every opening: a folder that grew past four files pages again.
     const bool paging = VideoPaging::pagingNeeded(int(VideoList.size()));
     SpeedButton1->setVisible(paging);
@@ -173,110 +190,10 @@ void TForm6::FormShow()
     const QList<int> tiles = VideoPaging::initialTiles(int(VideoList.size()));
     for (int k = 1; k <= TileCount; ++k)
         TileFileIndex[k] = tiles.at(k - 1);
-    Panel1->arrange();
     createPlayers();
     LoadDone = 1;
-}
-
-void TForm6::createPlayers()
-{
-    const bool empty = VideoList.isEmpty();
-    EmptyList->setVisible(empty);
-    for (int k = 1; k <= TileCount; ++k) {
-        const QRect bounds = VideoLayout::tileBounds(k, size());
-        VideoTileControls { Play[k], Pause[k], FullScreen[k], Filename[k], Unplayable[k] }.place(
-            bounds, k);
-        m_unplayable[k] = false;
-        Play[k]->setVisible(!empty);
-        Filename[k]->setVisible(!empty);
-        Filename[k]->clear();
-        if (empty)
-            continue;
-        auto *p = new VideoPlayer(this);
-        p->setObjectName(QStringLiteral("VLCPlugin") + QString::number(k));
-        p->setGeometry(bounds);
-        p->hide();
-        if (k == 1)
-            p->setAutoPlay(false);
-        connect(p, &VideoPlayer::failed, this, [this, k] { markUnplayable(k, true); });
-        connect(p, &VideoPlayer::stateChanged, this, [this, p] {
-            if (p->isPlaying())
-                m_failedInRow = 0;
-        });
-        m_players[k] = p;
-        loadTile(k, false);
-    }
-}
-
-void TForm6::destroyPlayers()
-{
-    bool any = false;
-    for (int k = 1; k <= TileCount; ++k) {
-        any = any || m_players[k];
-        delete m_players[k];
-        m_players[k] = nullptr;
-    }
-    if (any)
-        VideoPlayer::returnFreedMemory();
-}
-
-void TForm6::loadTile(int k, bool switching)
-{
-    VideoPlayer *p = m_players[k];
-    const QString path = VideoList.value(TileFileIndex[k]);
-    Filename[k]->setText(oneLine(VideoDisplayName(path)));
-    markUnplayable(k, false);
-    if (!p)
-        return;
-    if (switching)
-        p->stop();
-    // A folder named like a video would play the folder's contents.
-    if (QFileInfo(path).isDir()) {
-        markUnplayable(k, true);
-        return;
-    }
-    p->addTarget(path);
-    if (switching)
-        p->playlistNext();
-    p->setVolume(0);
-    // A muted first picture until the visitor starts the tile.
-    p->preview();
-}
-
-void TForm6::markUnplayable(int k, bool unplayable)
-{
-    m_unplayable[k] = unplayable;
-    if (unplayable) {
-        Unplayable[k]->setGeometry(m_players[k] ? m_players[k]->geometry()
-                                                : VideoLayout::tileBounds(k, size()));
-        Unplayable[k]->setVisible(!Panel2->isVisible() && (!m_fullScreen || k == ActiveTile));
-        Unplayable[k]->raise();
-        if (m_players[k])
-            m_players[k]->hide();
-    } else {
-        Unplayable[k]->hide();
-    }
-}
-
-void TForm6::showPlayer(int k, bool shown)
-{
-    VideoPlayer *p = m_players[k];
-    if (!p)
-        return;
-    if (m_unplayable[k]) {
-        p->hide();
-        Unplayable[k]->setGeometry(p->geometry());
-        Unplayable[k]->setVisible(shown);
-        return;
-    }
-    Unplayable[k]->hide();
-    p->setVisible(shown);
-}
-
-void TForm6::showPlayers(bool shown)
-{
-    for (int k = 1; k <= TileCount; ++k)
-        showPlayer(k, shown);
+    if (!contents)
+        showMessage(this, QStringLiteral("Отсутствует доступ к каталогу с видео"), windowTitle());
 }
 
 void TForm6::FormClose()
@@ -285,6 +202,8 @@ void TForm6::FormClose()
     Timer2->stop();
     Timer3->stop();
     Timer4->stop();
+    ++m_opening;
+    m_listing = false;
     destroyPlayers();
     for (int k = 1; k <= TileCount; ++k) {
         Unplayable[k]->hide();
@@ -294,28 +213,6 @@ void TForm6::FormClose()
     Panel1->hide();
     EmptyList->hide();
     m_fullScreen = false;
-}
-
-bool TForm6::previewsReady() const
-{
-    for (int k = 1; k <= TileCount; ++k) {
-        if (m_players[k] && !m_unplayable[k] && m_players[k]->previewPending())
-            return false;
-    }
-    return true;
-}
-
-void TForm6::updateLoadingProgress()
-{
-    // Half the bar is the minimum showing time, half the tiles whose first picture is ready.
-    int ready = 0;
-    for (int k = 1; k <= TileCount; ++k) {
-        if (!m_players[k] || m_unplayable[k] || !m_players[k]->previewPending())
-            ++ready;
-    }
-    const int timePart = qMin(LoadingTicks, MinimumLoadingTicks) * 50 / MinimumLoadingTicks;
-    const int tilesPart = LoadDone ? ready * 50 / TileCount : 0;
-    ProgressBar1->setValue(timePart + tilesPart);
 }
 
 void TForm6::Timer2Timer()
@@ -358,9 +255,9 @@ void TForm6::PlayClick(int k)
     Pause[k]->show();
     for (int t = 1; t <= TileCount; ++t)
         Play[t]->hide();
-    FullPlay->hide();
+    Panel1->FullPlay->hide();
     FullScreen[k]->show();
-    FullPause->show();
+    Panel1->FullPause->show();
 }
 
 void TForm6::PauseClick(int k)
@@ -376,8 +273,8 @@ void TForm6::PauseClick(int k)
     for (int t = 1; t <= TileCount; ++t)
         Play[t]->show();
     FullScreen[k]->hide();
-    FullPlay->show();
-    FullPause->hide();
+    Panel1->FullPlay->show();
+    Panel1->FullPause->hide();
 }
 
 void TForm6::FullScreenClick(int k)
@@ -397,14 +294,14 @@ void TForm6::FullScreenClick(int k)
         if (t != k)
             showPlayer(t, false);
     }
-    FullPlay->hide();
-    FullPause->show();
+    Panel1->FullPlay->hide();
+    Panel1->FullPause->show();
     FullScreen[k]->hide();
     Pause[k]->hide();
     // No page turn under a film in full screen.
     SpeedButton1->hide();
     SpeedButton2->hide();
-    FullFilename->setText(Filename[k]->text());
+    Panel1->FullFilename->setText(Filename[k]->text());
     updateVolumeText();
 }
 
@@ -415,8 +312,8 @@ void TForm6::FullPauseClick()
         return;
     if (!p->isPaused())
         p->pause();
-    FullPlay->show();
-    FullPause->hide();
+    Panel1->FullPlay->show();
+    Panel1->FullPause->hide();
     FullScreen[ActiveTile]->hide();
     Pause[ActiveTile]->hide();
 }
@@ -429,8 +326,8 @@ void TForm6::FullPlayClick()
         return;
     p->setVolume(VolumeLevel * 5);
     p->play();
-    FullPlay->hide();
-    FullPause->show();
+    Panel1->FullPlay->hide();
+    Panel1->FullPause->show();
     Play[k]->hide();
     // Hidden under the full-screen player; they are there again after Minimize1.
     Pause[k]->show();
@@ -453,7 +350,7 @@ void TForm6::Minimize1Click()
             showPlayer(t, true);
         Filename[t]->show();
     }
-    const bool playing = !FullPause->isHidden();
+    const bool playing = !Panel1->FullPause->isHidden();
     Panel1->hide();
     const bool paging = VideoPaging::pagingNeeded(int(VideoList.size()));
     SpeedButton1->setVisible(paging);
@@ -475,7 +372,7 @@ void TForm6::switchTile(int k, int index)
 {
     TileFileIndex[k] = index;
     loadTile(k, true);
-    FullFilename->setText(Filename[k]->text());
+    Panel1->FullFilename->setText(Filename[k]->text());
     VideoPlayer *p = player(k);
     if (p && !m_unplayable[k]) {
         p->setVolume(VolumeLevel * 5);
@@ -483,25 +380,25 @@ void TForm6::switchTile(int k, int index)
     }
     showPlayer(k, true);
     if (m_fullScreen) {
-        FullPlay->hide();
-        FullPause->show();
+        Panel1->FullPlay->hide();
+        Panel1->FullPause->show();
     } else {
         // Playing in its tile: its pause button, not the play buttons.
         for (int t = 1; t <= TileCount; ++t)
             Play[t]->hide();
         Pause[k]->show();
         FullScreen[k]->show();
-        FullPlay->hide();
-        FullPause->show();
+        Panel1->FullPlay->hide();
+        Panel1->FullPause->show();
     }
 }
 
 // A step of tile k onto a folder stops there with a message; the next step goes on from it.
 bool TForm6::isPlayableStep(int k, int index)
 {
-    const QString path = VideoList.at(index);
-    if (!QFileInfo(path).isDir())
+    if (!isFolder(index))
         return true;
+    const QString path = VideoList.at(index);
     TileFileIndex[k] = index;
     showMessage(this,
                 QStringLiteral("Отсутствует файл для воспроизведения") + VideoDisplayName(path),
@@ -546,7 +443,7 @@ bool TForm6::watchAdvance(int k)
     int index = TileFileIndex[k];
     for (int tries = 0; tries < count; ++tries) {
         index = VideoPaging::nextIndex(index, count);
-        if (!QFileInfo(VideoList.at(index)).isDir()) {
+        if (!isFolder(index)) {
             switchTile(k, index);
             return true;
         }
@@ -578,8 +475,8 @@ void TForm6::Timer1Timer()
 
 void TForm6::updateVolumeText()
 {
-    VolumeValue->setText(QStringLiteral("Громкость ") + QString::number(VolumeLevel * 5)
-                         + QLatin1Char('%'));
+    Panel1->VolumeValue->setText(QStringLiteral("Громкость ") + QString::number(VolumeLevel * 5)
+                                 + QLatin1Char('%'));
 }
 
 void TForm6::VolumeMinusClick()
@@ -598,18 +495,18 @@ void TForm6::changeVolume(int step)
     const int level = VolumeLevel + step;
     if (level < 0 || level > 20 || !p)
         return;
-    VolumeBar->show();
+    Panel1->VolumeBar->show();
     VolumeLevel = level;
     updateVolumeText();
     // The player takes percent: the level shown is the level heard.
     p->setVolume(VolumeLevel * 5);
-    VolumeBar->setValue(VolumeLevel);
+    Panel1->VolumeBar->setValue(VolumeLevel);
     Timer4->start();
 }
 
 void TForm6::Timer4Timer()
 {
-    VolumeBar->hide();
+    Panel1->VolumeBar->hide();
     Timer4->stop();
 }
 
@@ -625,8 +522,16 @@ void TForm6::SpeedButton2Click()
 
 void TForm6::turnPage(bool forward)
 {
-    const QString folder = runtimeSettings().VideoFolder;
-    if (!QFileInfo(folder).isDir()) {
+    // One page turn at a time: the next press waits for this one's listing.
+    if (m_listing)
+        return;
+    listFolder(forward ? ListingFor::PageForward : ListingFor::PageBack);
+}
+
+void TForm6::pageListed(const std::optional<VideoFolderContents> &contents, bool forward)
+{
+    // Gone or not answering in time: the tiles stay as they are.
+    if (!contents || !contents->present) {
         showMessage(this, QStringLiteral("Отсутствует доступ к каталогу с видео"), windowTitle());
         return;
     }
@@ -634,7 +539,7 @@ void TForm6::turnPage(bool forward)
     Timer2->start();
     LoadDone = 0;
     showPlayers(false);
-    VideoList = ListVideoFolder(folder);
+    setList(*contents);
     const int count = int(VideoList.size());
     if (VideoPaging::pagingNeeded(count)) {
         for (int k = 1; k <= TileCount; ++k) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "videocontrols.h"
+#include "videolist.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -40,20 +42,10 @@ public:
     QToolButton *SpeedButton1 = nullptr; // page back
     QToolButton *SpeedButton2 = nullptr; // page forward
     QToolButton *CloseForm = nullptr;
-    VideoBar *Panel1 = nullptr; // full-screen bar
-    QToolButton *Prev = nullptr;
-    QToolButton *Next = nullptr;
-    QToolButton *FullPlay = nullptr;
-    QToolButton *FullPause = nullptr;
-    QToolButton *Minimize1 = nullptr;
-    QToolButton *VolumeMinus = nullptr;
-    QToolButton *VolumePlus = nullptr;
-    QLabel *VolumeValue = nullptr;
-    QProgressBar *VolumeBar = nullptr;
-    QLabel *FullFilename = nullptr;
-    VideoLoadingPanel *Panel2 = nullptr; // loading screen
-    QLabel *Label1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    // The full-screen bar and the loading screen own their controls (Panel1->Prev,
+    // Panel2->ProgressBar1, ...).
+    VideoBar *Panel1 = nullptr;
+    VideoLoadingPanel *Panel2 = nullptr;
     QLabel *EmptyList = nullptr;
     QTimer *Timer1 = nullptr; // end-of-file watch
     QTimer *Timer2 = nullptr; // loading screen
@@ -69,6 +61,8 @@ public:
 
     // Player k (1..4); null while the window is closed or the list is empty.
     VideoPlayer *player(int k) const;
+    // True while the folder's listing is on its way (the reader has not answered yet).
+    bool isListing() const { return m_listing; }
 
     // Handlers.
     void PlayClick(int k);
@@ -98,18 +92,27 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void createPlayers();
-    void destroyPlayers();
-    void loadTile(int k, bool switching);
+    // The folder is listed through the reader; the answer comes back on this thread.
+    enum class ListingFor { Opening, PageBack, PageForward };
+    void listFolder(ListingFor purpose);
+    void openingListed(const std::optional<VideoFolderContents> &contents);
+    void pageListed(const std::optional<VideoFolderContents> &contents, bool forward);
+    void setList(const VideoFolderContents &contents);
+    bool isFolder(int index) const;
     void switchTile(int k, int index);
     bool isPlayableStep(int k, int index);
     bool watchAdvance(int k);
-    void showPlayers(bool shown);
-    void showPlayer(int k, bool shown);
-    void markUnplayable(int k, bool unplayable);
     void turnPage(bool forward);
     void updateVolumeText();
     void changeVolume(int step);
+
+    // The four players (Unit6players.cpp).
+    void createPlayers();
+    void destroyPlayers();
+    void loadTile(int k, bool switching);
+    void showPlayers(bool shown);
+    void showPlayer(int k, bool shown);
+    void markUnplayable(int k, bool unplayable);
     void updateLoadingProgress();
     bool previewsReady() const;
 
@@ -117,4 +120,10 @@ private:
     std::array<bool, TileCount + 1> m_unplayable {};
     bool m_fullScreen = false;
     int m_failedInRow = 0;
+    // Entries of VideoList that are folders named like videos.
+    QStringList m_folders;
+    bool m_listing = false;
+    // Counts openings and closings: a listing that answers after its opening has closed is
+    // dropped.
+    quint64 m_opening = 0;
 };

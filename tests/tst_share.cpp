@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "clock.h"
 #include "daygrid.h"
 #include "entrytile.h"
@@ -32,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <atomic>
@@ -228,6 +230,7 @@ private slots:
     void calendarOpensAndTicksWhileShareHangs();
     void calendarTileWaitsForNoHungPicture();
     void settingsWindowDuringHang();
+    void videoScreenOpensOnHungFolder();
 
     // The real program.
     void kioskStartsAndTicksWhileShareHangs();
@@ -1073,6 +1076,50 @@ void ShareTest::photoTilesComeAfterHang()
     QCOMPARE(Form5->tile(1)->picture().pixelColor(5, 5), QColor(Qt::red));
     QVERIFY(m_dialogs.messages.isEmpty());
     Form5->SpeedButton3Click();
+}
+
+void ShareTest::videoScreenOpensOnHungFolder()
+{
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(QDir().mkpath(share.backing() + QStringLiteral("/video")));
+    QVERIFY(TestSupport::writeBytes(share.backing() + QStringLiteral("/video/a.mp4"), {}));
+    runtimeSettings().VideoFolder = share.path() + QStringLiteral("/video/");
+    // Long enough for a few of the loading screen's ticks on a busy machine.
+    FileReader::instance().setBound(3000);
+    TForm6 form;
+
+    // The folder hangs after the main screen found it: the screen opens at once, and its
+    // loading screen's timer goes on ticking while the listing waits.
+    QVERIFY(share.hang());
+    form.show();
+    QVERIFY(form.isListing());
+    QVERIFY(form.Panel2->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form.LoadingTicks >= 5, 2000);
+    QVERIFY(form.isListing());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    // Past the bound: the folder's message, no tiles, and the close button.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isListing(), 5000);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.at(0).text,
+             QStringLiteral("Отсутствует доступ к каталогу с видео"));
+    QVERIFY(form.VideoList.isEmpty());
+    QVERIFY(!form.player(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Panel2->isVisible(), 5000);
+    QVERIFY(form.CloseForm->isVisible());
+    QTest::mouseClick(form.CloseForm, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+
+    // Answering again, the next opening lists the folder.
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isListing(), 5000);
+    QCOMPARE(form.VideoList, QStringList { runtimeSettings().VideoFolder + "a.mp4" });
+    QCOMPARE(form.Filename[1]->text(), QStringLiteral("a."));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    form.CloseFormClick();
 }
 
 void ShareTest::kioskStartsAndTicksWhileShareHangs()

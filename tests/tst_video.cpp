@@ -47,16 +47,21 @@ bool makeClip(const QString &path, int seconds, bool withSound = false,
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
+// Threads of the process but Qt's pooled ones: those (the file reader's among them) stay idle
+// for half a minute after their last work and are not the players' to end.
 int threadCount()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
+    int count = 0;
+    for (const QString &id : ids) {
+        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() != "Thread (pooled)")
+            ++count;
     }
-    return -1;
+    return count;
 }
 
 } // namespace
@@ -77,6 +82,7 @@ private slots:
     void displayName_data();
     void displayName();
     void listKeepsOnlyVideos();
+    void readFolderNamesItsFolders();
     void stepsWrap_data();
     void stepsWrap();
     void pagingFiveFiles();
@@ -109,6 +115,7 @@ private slots:
 private:
     void open();
     void waitLoaded();
+    void turnPage(QToolButton *button);
     void copyClip(const QString &name, const QString &clip = QStringLiteral("clip3.mp4"));
     QString video(const QString &name) const { return m_video + name; }
     QList<int> tiles() const;
@@ -175,10 +182,19 @@ void VideoTest::open()
 {
     m_form->show();
     QVERIFY(m_form->Panel2->isVisible());
+    // The folder is listed off the screen's thread; the loading screen waits for it.
+    QTRY_VERIFY(!m_form->isListing());
+}
+
+void VideoTest::turnPage(QToolButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->isListing());
 }
 
 void VideoTest::waitLoaded()
 {
+    QTRY_VERIFY(!m_form->isListing());
     // The loading screen ends by itself once the tiles show their first pictures.
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->Timer2->isActive(), 10000);
     QVERIFY(!m_form->Panel2->isVisible());
@@ -266,6 +282,26 @@ void VideoTest::listKeepsOnlyVideos()
     QCOMPARE(ListVideoFolder(m_video).size(), 302);
 }
 
+void VideoTest::readFolderNamesItsFolders()
+{
+    copyClip(QStringLiteral("a.mp4"));
+    QVERIFY(QDir().mkdir(video(QStringLiteral("x.mp4"))));
+    QVERIFY(QDir().mkdir(video(QStringLiteral("e"))));
+    VideoFolderContents contents = ReadVideoFolder(m_video);
+    QVERIFY(contents.present);
+    contents.videos.sort();
+    QCOMPARE(contents.videos, QStringList({ video("a.mp4"), video("x.mp4") }));
+    QCOMPARE(contents.folders, QStringList({ video("x.mp4") }));
+
+    // Missing, or a file in its place: not there, nothing listed.
+    for (const QString &folder : { m_dir->path() + QStringLiteral("/none/"), video("a.mp4") }) {
+        contents = ReadVideoFolder(folder);
+        QVERIFY2(!contents.present, qPrintable(folder));
+        QVERIFY(contents.videos.isEmpty());
+        QVERIFY(contents.folders.isEmpty());
+    }
+}
+
 void VideoTest::stepsWrap_data()
 {
     QTest::addColumn<int>("index");
@@ -339,8 +375,8 @@ void VideoTest::windowLayout()
     QCOMPARE(m_form->CloseForm->geometry(), QRect(s.width() / 2 - 40, 0, 80, 80));
     QCOMPARE(m_form->Panel1->geometry(), QRect(0, s.height() - 90, s.width(), 90));
     QCOMPARE(m_form->Panel2->geometry(), m_form->rect());
-    QCOMPARE(m_form->ProgressBar1->size(), QSize(600, 130));
-    QCOMPARE(m_form->ProgressBar1->geometry().center(), m_form->Panel2->rect().center());
+    QCOMPARE(m_form->Panel2->ProgressBar1->size(), QSize(600, 130));
+    QCOMPARE(m_form->Panel2->ProgressBar1->geometry().center(), m_form->Panel2->rect().center());
     QCOMPARE(m_form->SpeedButton2->geometry().right() + 1, s.width() - 50);
     for (int k = 1; k <= 4; ++k) {
         const QRect tile = VideoLayout::tileBounds(k, s);
@@ -350,16 +386,16 @@ void VideoTest::windowLayout()
         QVERIFY(m_form->Filename[k]->geometry().right() <= tile.right());
     }
     // The bar's row: previous, play/pause, next, minimise, volume.
-    QCOMPARE(m_form->FullPause->x(), 85);
-    QCOMPARE(m_form->Next->x(), 165);
-    QCOMPARE(m_form->Minimize1->x(), 256);
-    QCOMPARE(m_form->VolumeMinus->pos(), QPoint(356, 25));
-    QCOMPARE(m_form->VolumePlus->pos(), QPoint(416, 25));
+    QCOMPARE(m_form->Panel1->FullPause->x(), 85);
+    QCOMPARE(m_form->Panel1->Next->x(), 165);
+    QCOMPARE(m_form->Panel1->Minimize1->x(), 256);
+    QCOMPARE(m_form->Panel1->VolumeMinus->pos(), QPoint(356, 25));
+    QCOMPARE(m_form->Panel1->VolumePlus->pos(), QPoint(416, 25));
     // The loading bar moves while the screen shows, and is full at its end.
-    const int before = m_form->ProgressBar1->value();
-    QTRY_VERIFY(m_form->ProgressBar1->value() > before);
+    const int before = m_form->Panel2->ProgressBar1->value();
+    QTRY_VERIFY(m_form->Panel2->ProgressBar1->value() > before);
     waitLoaded();
-    QCOMPARE(m_form->ProgressBar1->value(), 100);
+    QCOMPARE(m_form->Panel2->ProgressBar1->value(), 100);
     for (int k = 1; k <= 4; ++k)
         QVERIFY(m_form->player(k)->isVisible());
 }
@@ -439,19 +475,19 @@ void VideoTest::fullScreenAndBack()
         QVERIFY(!m_form->player(k)->isVisible());
     for (int k = 1; k <= 4; ++k)
         QVERIFY(!m_form->Filename[k]->isVisible());
-    QCOMPARE(m_form->FullFilename->text(), m_form->Filename[3]->text());
-    QCOMPARE(m_form->VolumeValue->text(), QStringLiteral("Громкость 10%"));
-    QVERIFY(m_form->FullPause->isVisible());
-    QVERIFY(!m_form->FullPlay->isVisible());
+    QCOMPARE(m_form->Panel1->FullFilename->text(), m_form->Filename[3]->text());
+    QCOMPARE(m_form->Panel1->VolumeValue->text(), QStringLiteral("Громкость 10%"));
+    QVERIFY(m_form->Panel1->FullPause->isVisible());
+    QVERIFY(!m_form->Panel1->FullPlay->isVisible());
 
-    QTest::mouseClick(m_form->FullPause, Qt::LeftButton);
-    QVERIFY(m_form->FullPlay->isVisible());
+    QTest::mouseClick(m_form->Panel1->FullPause, Qt::LeftButton);
+    QVERIFY(m_form->Panel1->FullPlay->isVisible());
     QTRY_VERIFY(m_form->player(3)->isPaused());
-    QTest::mouseClick(m_form->FullPlay, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->FullPlay, Qt::LeftButton);
     QTRY_VERIFY(m_form->player(3)->isPlaying());
 
     // Back while playing: the tile's pause and full-screen buttons.
-    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
     QCOMPARE(m_form->player(3)->geometry(), VideoLayout::tileBounds(3, s));
     QVERIFY(!m_form->Panel1->isVisible());
     for (int k = 1; k <= 4; ++k) {
@@ -464,8 +500,8 @@ void VideoTest::fullScreenAndBack()
 
     // Back while paused: the play buttons.
     QTest::mouseClick(m_form->FullScreen[3], Qt::LeftButton);
-    QTest::mouseClick(m_form->FullPause, Qt::LeftButton);
-    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->FullPause, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
     for (int k = 1; k <= 4; ++k)
         QVERIFY(m_form->Play[k]->isVisible());
     QVERIFY(!m_form->FullScreen[3]->isVisible());
@@ -482,18 +518,18 @@ void VideoTest::nextAndPreviousWrap()
     QTest::mouseClick(m_form->FullScreen[1], Qt::LeftButton);
     const auto name = [this](int index) { return VideoDisplayName(m_form->VideoList.at(index)); };
 
-    QTest::mouseClick(m_form->Prev, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Prev, Qt::LeftButton);
     QCOMPARE(m_form->TileFileIndex[1], 2);
-    QCOMPARE(m_form->FullFilename->text(), name(2));
+    QCOMPARE(m_form->Panel1->FullFilename->text(), name(2));
     QCOMPARE(m_form->Filename[1]->text(), name(2));
     QVERIFY(m_form->Timer1->isActive());
     QTRY_VERIFY(m_form->player(1)->isPlaying());
 
-    QTest::mouseClick(m_form->Next, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Next, Qt::LeftButton);
     QCOMPARE(m_form->TileFileIndex[1], 0);
-    QTest::mouseClick(m_form->Next, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Next, Qt::LeftButton);
     QCOMPARE(m_form->TileFileIndex[1], 1);
-    QCOMPARE(m_form->FullFilename->text(), name(1));
+    QCOMPARE(m_form->Panel1->FullFilename->text(), name(1));
     QTRY_VERIFY(m_form->player(1)->isPlaying());
     QVERIFY(m_dialogs.messages.isEmpty());
 }
@@ -512,16 +548,16 @@ void VideoTest::folderAmongTheFilesGivesItsMessage()
     QTest::mouseClick(m_form->Play[fileTile], Qt::LeftButton);
     QTest::mouseClick(m_form->FullScreen[fileTile], Qt::LeftButton);
     const int before = m_form->TileFileIndex[fileTile];
-    QTest::mouseClick(m_form->Next, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Next, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text,
              QStringLiteral("Отсутствует файл для воспроизведения") + QStringLiteral("x."));
     QVERIFY(m_form->TileFileIndex[fileTile] != before);
-    QCOMPARE(m_form->FullFilename->text(), QStringLiteral("a."));
+    QCOMPARE(m_form->Panel1->FullFilename->text(), QStringLiteral("a."));
 
     // Unattended, the watch steps over the folder without a message.
     m_form->TileFileIndex[fileTile] = before;
-    QTest::mouseClick(m_form->Prev, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Prev, Qt::LeftButton);
     QCOMPARE(m_dialogs.messages.size(), 2);
     QVERIFY(!m_form->Timer1->isActive());
 }
@@ -540,34 +576,34 @@ void VideoTest::volumeLimitsAndBar()
 
     QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
     QTest::mouseClick(m_form->FullScreen[1], Qt::LeftButton);
-    QVERIFY(!m_form->VolumeBar->isVisible());
-    QTest::mouseClick(m_form->VolumeMinus, Qt::LeftButton);
+    QVERIFY(!m_form->Panel1->VolumeBar->isVisible());
+    QTest::mouseClick(m_form->Panel1->VolumeMinus, Qt::LeftButton);
     QCOMPARE(m_form->VolumeLevel, 1);
-    QCOMPARE(m_form->VolumeValue->text(), QStringLiteral("Громкость 5%"));
-    QVERIFY(m_form->VolumeBar->isVisible());
-    QCOMPARE(m_form->VolumeBar->value(), 1);
+    QCOMPARE(m_form->Panel1->VolumeValue->text(), QStringLiteral("Громкость 5%"));
+    QVERIFY(m_form->Panel1->VolumeBar->isVisible());
+    QCOMPARE(m_form->Panel1->VolumeBar->value(), 1);
     QVERIFY(m_form->Timer4->isActive());
     QCOMPARE(m_form->player(1)->volume(), 5);
-    QTest::mouseClick(m_form->VolumeMinus, Qt::LeftButton);
-    QCOMPARE(m_form->VolumeValue->text(), QStringLiteral("Громкость 0%"));
+    QTest::mouseClick(m_form->Panel1->VolumeMinus, Qt::LeftButton);
+    QCOMPARE(m_form->Panel1->VolumeValue->text(), QStringLiteral("Громкость 0%"));
     m_form->Timer4Timer();
-    QVERIFY(!m_form->VolumeBar->isVisible());
+    QVERIFY(!m_form->Panel1->VolumeBar->isVisible());
     QVERIFY(!m_form->Timer4->isActive());
     // At 0 % a press changes nothing and the bar stays away.
-    QTest::mouseClick(m_form->VolumeMinus, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->VolumeMinus, Qt::LeftButton);
     QCOMPARE(m_form->VolumeLevel, 0);
-    QVERIFY(!m_form->VolumeBar->isVisible());
+    QVERIFY(!m_form->Panel1->VolumeBar->isVisible());
     QVERIFY(!m_form->Timer4->isActive());
 
     for (int i = 0; i < 25; ++i)
-        QTest::mouseClick(m_form->VolumePlus, Qt::LeftButton);
+        QTest::mouseClick(m_form->Panel1->VolumePlus, Qt::LeftButton);
     QCOMPARE(m_form->VolumeLevel, 20);
-    QCOMPARE(m_form->VolumeValue->text(), QStringLiteral("Громкость 100%"));
-    QCOMPARE(m_form->VolumeBar->value(), 20);
+    QCOMPARE(m_form->Panel1->VolumeValue->text(), QStringLiteral("Громкость 100%"));
+    QCOMPARE(m_form->Panel1->VolumeBar->value(), 20);
     QCOMPARE(m_form->player(1)->volume(), 100);
     m_form->Timer4Timer();
-    QTest::mouseClick(m_form->VolumePlus, Qt::LeftButton);
-    QVERIFY(!m_form->VolumeBar->isVisible());
+    QTest::mouseClick(m_form->Panel1->VolumePlus, Qt::LeftButton);
+    QVERIFY(!m_form->Panel1->VolumeBar->isVisible());
 
     // Every opening starts again at 10 %.
     m_form->CloseFormClick();
@@ -583,10 +619,10 @@ void VideoTest::volumeReachesTheOutput()
     QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
     QTRY_COMPARE(m_form->player(1)->outputVolume(), 10);
     QTest::mouseClick(m_form->FullScreen[1], Qt::LeftButton);
-    QTest::mouseClick(m_form->VolumePlus, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->VolumePlus, Qt::LeftButton);
     QTRY_COMPARE(m_form->player(1)->outputVolume(), 15);
-    QTest::mouseClick(m_form->FullPause, Qt::LeftButton);
-    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->FullPause, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
     QTest::mouseClick(m_form->Pause[1], Qt::LeftButton);
     QTRY_COMPARE(m_form->player(1)->outputVolume(), 0);
 }
@@ -604,9 +640,9 @@ void VideoTest::pagingFiveFilesOnScreen()
     QTest::mouseClick(m_form->FullScreen[2], Qt::LeftButton);
     QVERIFY(!m_form->SpeedButton1->isVisible());
     QVERIFY(!m_form->SpeedButton2->isVisible());
-    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
     QVERIFY(m_form->SpeedButton2->isVisible());
-    QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
+    turnPage(m_form->SpeedButton2);
     QCOMPARE(tiles(), QList<int>({ 4, 0, 1, 2 }));
     // A page turn pauses the playing tile and shows the loading screen again.
     QVERIFY(m_form->Play[1]->isVisible() || m_form->Panel2->isVisible());
@@ -614,7 +650,7 @@ void VideoTest::pagingFiveFilesOnScreen()
     QVERIFY(m_form->Timer2->isActive());
     QCOMPARE(m_form->Filename[1]->text(), VideoDisplayName(m_form->VideoList.at(4)));
     waitLoaded();
-    QTest::mouseClick(m_form->SpeedButton1, Qt::LeftButton);
+    turnPage(m_form->SpeedButton1);
     QCOMPARE(tiles(), QList<int>({ 0, 1, 2, 3 }));
     waitLoaded();
     QVERIFY(m_form->SpeedButton1->isVisible());
@@ -623,7 +659,7 @@ void VideoTest::pagingFiveFilesOnScreen()
 
     // Files gone down to four: the page buttons go.
     QVERIFY(QFile::remove(video(QStringLiteral("e.mp4"))));
-    QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
+    turnPage(m_form->SpeedButton2);
     QVERIFY(m_form->SpeedButton2->isHidden());
     QCOMPARE(tiles(), QList<int>({ 0, 1, 2, 3 }));
     waitLoaded();
@@ -642,7 +678,7 @@ void VideoTest::pagingWithoutFolder()
     open();
     waitLoaded();
     QVERIFY(QDir(m_video).removeRecursively());
-    QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
+    turnPage(m_form->SpeedButton2);
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text,
              QStringLiteral("Отсутствует доступ к каталогу с видео"));
@@ -854,7 +890,7 @@ void VideoTest::badInputStaysResponsive()
         QVERIFY(!m_form->Filename[k]->text().contains(QLatin1Char('\n')));
     // Every page of it, and playing whatever comes first.
     QTest::mouseClick(m_form->Play[1], Qt::LeftButton);
-    QTest::mouseClick(m_form->SpeedButton2, Qt::LeftButton);
+    turnPage(m_form->SpeedButton2);
     waitLoaded();
     QTest::mouseClick(m_form->Play[2], Qt::LeftButton);
     QTest::mouseClick(m_form->CloseForm, Qt::LeftButton);
@@ -885,7 +921,7 @@ void VideoTest::fourKFilePlaysAndStaysResponsive()
     // Full screen and back, then closing, each at once.
     QTest::mouseClick(m_form->FullScreen[1], Qt::LeftButton);
     QCOMPARE(p->geometry(), VideoLayout::fullScreenBounds(m_form->size()));
-    QTest::mouseClick(m_form->Minimize1, Qt::LeftButton);
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
     QCOMPARE(p->geometry(), VideoLayout::tileBounds(1, m_form->size()));
     QTest::mouseClick(m_form->CloseForm, Qt::LeftButton);
     QVERIFY(!m_form->isVisible());

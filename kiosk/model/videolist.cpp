@@ -50,6 +50,20 @@ QStringList ListVideoFolder(const QString &folder)
     return paths;
 }
 
+VideoFolderContents ReadVideoFolder(const QString &folder)
+{
+    VideoFolderContents contents;
+    contents.present = QFileInfo(folder).isDir();
+    if (!contents.present)
+        return contents;
+    contents.videos = ListVideoFolder(folder);
+    for (const QString &path : std::as_const(contents.videos)) {
+        if (QFileInfo(path).isDir())
+            contents.folders.append(path);
+    }
+    return contents;
+}
+
 QString VideoDisplayName(const QString &path)
 {
     const QString name = fileNameOf(path);

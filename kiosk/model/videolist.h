@@ -22,6 +22,17 @@ bool IsVideoFile(const QString &path);
 // listed gives an empty list. No limit on the number of entries.
 QStringList ListVideoFolder(const QString &folder);
 
+// One look at the video folder, made off the screen's thread: whether the folder is there,
+// its videos (ListVideoFolder) and which of them are folders named like videos, so that the
+// screen never asks the folder again while it shows them.
+struct VideoFolderContents
+{
+    bool present = false;
+    QStringList videos;
+    QStringList folders;
+};
+VideoFolderContents ReadVideoFolder(const QString &folder);
+
 // "Лекция 1.mp4" -> "Лекция 1.": the file name without its folder, cut after its last ".".
 QString VideoDisplayName(const QString &path);
 
