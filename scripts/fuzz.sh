@@ -41,11 +41,16 @@ if ! command -v clang++ >/dev/null \
     exit 0
 fi
 
+# Under CI (CI=true) clang's warnings are errors here too, as in build/.
+options=()
+[ "${CI:-}" = true ] && options=(-DTABLO_WERROR=ON)
 if [ ! -f "$build/build.ninja" ]; then
     launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DTABLO_FUZZ=ON "${launcher[@]}" >/dev/null
+        -DCMAKE_CXX_COMPILER=clang++ -DTABLO_FUZZ=ON "${launcher[@]}" "${options[@]}" >/dev/null
+elif [ ${#options[@]} -gt 0 ]; then
+    cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
