@@ -168,6 +168,14 @@ QString cloudinessSource()
     return QStringLiteral(CLOUDINESS_DIR);
 }
 
+// The server answers on the test's own thread, which a loaded machine or a window's start-up
+// may hold for seconds: an answer is given this long before it counts as lost. A silent
+// server is given far less, so that its tests do not wait long.
+constexpr int AnswerBound = 10000;
+constexpr int SilentBound = 500;
+// Longer than either: by then every request has its answer.
+constexpr int Settled = 2 * AnswerBound;
+
 } // namespace
 
 class WeatherTest : public QObject
@@ -247,7 +255,7 @@ void WeatherTest::init()
         QVERIFY(QFile::copy(cloudinessSource() + "/" + name, "cloudiness/" + name));
     Clock::setSource([] { return QDateTime(Today, QTime(9, 5, 7)); });
     Weather::setFeedBase(m_server.base());
-    Weather::setRequestTimeout(500);
+    Weather::setRequestTimeout(AnswerBound);
     m_server.requests.clear();
 }
 
@@ -552,13 +560,14 @@ void WeatherTest::reachability()
     Fetch fetch;
     std::optional<bool> answer;
     fetch.checkReachable(QUrl(url), [&](bool r) { answer = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), Settled);
     QCOMPARE(*answer, reachable);
 }
 
 void WeatherTest::silentServerIsBounded()
 {
     // The server takes the connection and never answers: both requests give up at the bound.
+    Weather::setRequestTimeout(SilentBound);
     Fetch fetch;
     std::optional<bool> reachable;
     std::optional<std::optional<QByteArray>> body;
@@ -568,10 +577,10 @@ void WeatherTest::silentServerIsBounded()
     fetch.download(QUrl(m_server.base() + "silent.xml"),
                    [&](std::optional<QByteArray> b) { body = b; });
     QVERIFY(fetch.isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), Settled);
     QVERIFY(!*reachable);
     QVERIFY(!body->has_value());
-    QVERIFY(m_server.requests.contains("/xml/silent.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/xml/silent.xml"), Settled);
     QVERIFY(!fetch.isBusy());
 }
 
@@ -591,7 +600,7 @@ void WeatherTest::download()
     Fetch fetch;
     std::optional<std::optional<QByteArray>> body;
     fetch.download(QUrl(m_server.base() + name), [&](std::optional<QByteArray> b) { body = b; });
-    QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), Settled);
     QCOMPARE(body->has_value(), ok);
     if (ok)
         QCOMPARE(**body, m_server.answers.value("/xml/" + name).body);
@@ -601,7 +610,7 @@ void WeatherTest::panelWithFourForecasts()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QCOMPARE(form->size(), QSize(1280, 1024));
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(form->Panel4->geometry(), QRect(6, 169, 304, 774));
@@ -684,15 +693,17 @@ void WeatherTest::panelHiddenOnFailure()
 {
     QFETCH(QString, city);
     QFETCH(bool, weather);
+    if (city == "silent")
+        Weather::setRequestTimeout(SilentBound);
     writeSettings(city, weather);
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(!form->Panel4->isVisible());
     QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
     QCOMPARE(form->Label2->x(), 56);
     QVERIFY(m_dialogs.messages.isEmpty());
     // The reachability test is made even when the weather is off.
-    QVERIFY(m_server.requests.contains("/xml/" + city + ".xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/xml/" + city + ".xml"), Settled);
 }
 
 void WeatherTest::silentServerDoesNotHoldStartUp()
@@ -707,15 +718,18 @@ void WeatherTest::silentServerDoesNotHoldStartUp()
     QVERIFY(form->isWeatherLoading());
     QVERIFY(!form->Panel4->isVisible());
     QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
+    // The reload overtakes the first request only once that has reached the server: on a
+    // loaded machine it may still be on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.count("/xml/silent.xml"), 1, Settled);
     form->Timer4Timer();
     QVERIFY(form->isWeatherLoading());
     QVERIFY(elapsed.elapsed() < 60000);
-    QTRY_COMPARE(m_server.requests.count("/xml/silent.xml"), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.count("/xml/silent.xml"), 2, Settled);
     // A new load overtakes the silent one.
     writeSettings("valid");
     runtimeSettings().CityCode = "valid";
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(form->Panel4->isVisible());
 }
 
@@ -727,13 +741,13 @@ void WeatherTest::feedFromFileUrl()
     Weather::setFeedBase(QUrl::fromLocalFile(m_dir->filePath("feeds")).toString() + "/");
     writeSettings("local");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel3"));
 
     runtimeSettings().CityCode = "absent";
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(!form->Panel4->isVisible());
 }
 
@@ -741,14 +755,14 @@ void WeatherTest::hourlyReloadRebuildsAndHides()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(form->Panel4->isVisible());
     QPointer<QFrame> oldSlot = form->Panel4->findChild<QFrame *>("Mypanel0");
 
     // Two forecasts: the old four slots are gone, the caption follows the last slot.
     runtimeSettings().CityCode = "two";
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(oldSlot.isNull());
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel1"));
@@ -758,7 +772,7 @@ void WeatherTest::hourlyReloadRebuildsAndHides()
     // Switched off: the next reload hides the panel and widens the strip.
     runtimeSettings().WeatherEnabled = false;
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(!form->Panel4->isVisible());
     QCOMPARE(form->Panel2->geometry(), QRect(6, 169, 1270, 774));
 
@@ -766,7 +780,7 @@ void WeatherTest::hourlyReloadRebuildsAndHides()
     runtimeSettings().WeatherEnabled = true;
     runtimeSettings().CityCode = "valid";
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(form->Panel2->geometry(), QRect(310, 169, 966, 774));
     QVERIFY(form->Timer4->isActive());
@@ -777,13 +791,14 @@ void WeatherTest::reloadKeepsOldPanelUntilAnswer()
 {
     writeSettings("valid");
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     runtimeSettings().CityCode = "silent";
+    Weather::setRequestTimeout(SilentBound);
     form->Timer4Timer();
     // While the server keeps silent the old forecast stays; the bound then hides it.
     QVERIFY(form->Panel4->isVisible());
     QVERIFY(form->Panel4->findChild<QFrame *>("Mypanel3"));
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(!form->Panel4->isVisible());
 }
 
@@ -793,7 +808,7 @@ void WeatherTest::manyReloadsLeaveNothingBehind()
     writeSettings("valid");
     m_server.answers.insert("/xml/broken.xml", { 200, "<MMWEATHER><REPORT>" });
     auto form = startForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     auto objectCount = [&form] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return int(form->findChildren<QObject *>().size());
@@ -803,7 +818,7 @@ void WeatherTest::manyReloadsLeaveNothingBehind()
     for (int i = 0; i < 20; ++i) {
         runtimeSettings().CityCode = QLatin1String(cities[i % 4]);
         form->Timer4Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     }
     QVERIFY(form->Panel4->isVisible());
     QCOMPARE(objectCount(), before);
@@ -819,8 +834,6 @@ void WeatherTest::stripPictureFollowsThePanel()
     QVERIFY(photo.save(m_dir->filePath("photo/a.png")));
     QVERIFY(photo.save(m_dir->filePath("photo/b.png")));
     writeSettings("valid");
-    // Decoding the photo holds the screen for a moment; the answer may come later than usual.
-    Weather::setRequestTimeout(4000);
     auto form = startForm();
     QVERIFY(form->isWeatherLoading());
     form->FormGesture(SwipeRecognizer::Direction::Left);
@@ -839,7 +852,7 @@ void WeatherTest::stripPictureFollowsThePanel()
         return box;
     };
     // The panel takes its place at once; the picture and the captions move with the strip.
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     QVERIFY(form->Panel4->isVisible());
     const QRect narrow = QRect(310, 169, 966, 774).adjusted(10, 10, -10, -10);
     QCOMPARE(form->PicShow1->geometry(), narrow);
@@ -853,7 +866,7 @@ void WeatherTest::stripPictureFollowsThePanel()
     // Switched off at the next reload: the strip widens, the picture centred in it.
     runtimeSettings().WeatherEnabled = false;
     form->Timer4Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWeatherLoading(), Settled);
     const QRect wide = QRect(6, 169, 1270, 774).adjusted(10, 10, -10, -10);
     QCOMPARE(form->PicShow1->geometry(), wide);
     QCOMPARE(form->Label2->x(), 56);
