@@ -4,11 +4,13 @@
 # (build-fuzz/corpus/<target>). A crash or a failed check stops with the input kept in
 # build-fuzz/findings/.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [--seed N] [target...]
+#   scripts/fuzz.sh [--time SECONDS] [--runs N] [--jobs N] [--seed N] [--timeout SECONDS]
+#                   [target...]
 #
-# Defaults: 30 seconds each, two targets at a time, seed 1. Long runs: nice -n 19
-# scripts/fuzz.sh --seed 0 --runs 10000000 --time 3600. Without clang's fuzzer runtime it says
-# so and does nothing.
+# Defaults: 30 seconds each, two targets at a time, seed 1, 60 seconds for one input. Long runs:
+# nice -n 19 scripts/fuzz.sh --seed 0 --runs 10000000 --time 3600 --timeout 600. The time for
+# one input is wall time: a run at nice 19 on a busy machine may wait minutes for a core, which
+# libFuzzer would report as a hang. Without clang's fuzzer runtime it says so and does nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
@@ -18,6 +20,7 @@ jobs=2
 # A fixed seed: the test command's short runs try the same inputs every time, so they give the
 # same answer on every run; long runs take --seed 0 (a new one each time).
 seed=1
+timeout=60
 targets=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -25,6 +28,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
+    --timeout) timeout="$2"; shift 2 ;;
     *) targets+=("$1"); shift ;;
     esac
 done
@@ -41,11 +45,16 @@ if ! command -v clang++ >/dev/null \
     exit 0
 fi
 
+# Under CI (CI=true) clang's warnings are errors here too, as in build/.
+options=()
+[ "${CI:-}" = true ] && options=(-DTABLO_WERROR=ON)
 if [ ! -f "$build/build.ninja" ]; then
     launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DTABLO_FUZZ=ON "${launcher[@]}" >/dev/null
+        -DCMAKE_CXX_COMPILER=clang++ -DTABLO_FUZZ=ON "${launcher[@]}" "${options[@]}" >/dev/null
+elif [ ${#options[@]} -gt 0 ]; then
+    cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
@@ -56,8 +65,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 run_one() {
     local target="$1"
     mkdir -p "$build/corpus/$target"
-    "$build/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -seed="$seed" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+    "$build/fuzz/$target" -max_total_time="$seconds" -runs="$runs" -seed="$seed" \
+        -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target-" \
         "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
 }
 

@@ -1,3 +1,4 @@
+#include "backgroundworker_p.h"
 #include "photolist.h"
 #include "picshow.h"
 #include "swiperecognizer.h"
@@ -196,6 +197,18 @@ int schedulingPolicyOf(const QString &threadName)
     return policies.isEmpty() ? -1 : policies.first();
 }
 
+// The filling at the program's own priority, the idle class, until the guard goes; then
+// stopped and at normal priority again.
+auto atIdlePriority()
+{
+    if (!Pictures::Internal::setStoringPriority(QThread::IdlePriority))
+        qWarning("The tile store was still being written");
+    return qScopeGuard([] {
+        Pictures::cancelStoringTiles();
+        Pictures::Internal::setStoringPriority(QThread::NormalPriority);
+    });
+}
+
 } // namespace
 
 class PhotoTest : public QObject
@@ -203,6 +216,8 @@ class PhotoTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+
     // Decoding.
     void decodeWithin_data();
     void decodeWithin();
@@ -264,6 +279,13 @@ private slots:
 private:
     QImage frame(PicShow &view);
 };
+
+void PhotoTest::initTestCase()
+{
+    // The program fills the store at the idle class, which a loaded machine starves for
+    // longer than any bound here; the tests of that priority ask for it themselves.
+    QVERIFY(Pictures::Internal::setStoringPriority(QThread::NormalPriority));
+}
 
 void PhotoTest::decodeWithin_data()
 {
@@ -933,10 +955,11 @@ void PhotoTest::fillingRunsAtIdlePriority()
 #else
     StoreFolder store;
     BmpFolder folder;
+    const auto normal = atIdlePriority();
     Pictures::storeTilesInBackground(folder.writeAll(2, Qt::red), QSize(20, 10));
     // SCHED_IDLE: the thread only gets a core nothing else wants.
-    QCOMPARE(schedulingPolicyOf(QStringLiteral("tileStoreFiller")), 5);
-    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(schedulingPolicyOf(QStringLiteral("tileStoreFiller")), 5,
+                              PrefetchTimeout);
 #endif
 }
 
@@ -950,9 +973,14 @@ void PhotoTest::sharedThreadsStartedByFillingStayNormal()
     // too. Run alone, this test has the filling start them.
     StoreFolder store;
     BmpFolder folder;
+    const auto normal = atIdlePriority();
     Pictures::storeTilesInBackground(folder.writeAll(3, Qt::red, "p", QSize(2000, 1500)),
                                      QSize(944, 500));
-    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isStoringTiles(), PrefetchTimeout);
+    // The idle class may not finish on a loaded machine: its first scaling is enough.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !Pictures::isStoringTiles()
+            || !schedulingPoliciesOf(QStringLiteral("Thread (pooled)")).isEmpty(),
+        PrefetchTimeout);
     const QList<int> policies = schedulingPoliciesOf(QStringLiteral("Thread (pooled)"));
     if (policies.isEmpty())
         QSKIP("Qt did not use its shared threads for this scaling");

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "Unit5.h"
+#include "backgroundworker_p.h"
 #include "dialogs.h"
 #include "idle.h"
 #include "photolist.h"
@@ -102,6 +103,7 @@ class PhotoViewerTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -179,6 +181,13 @@ private:
     quint32 m_idleMs = 0;
     QList<int> m_draws;
 };
+
+void PhotoViewerTest::initTestCase()
+{
+    // The program fills the tile store at the idle class, which a loaded machine starves for
+    // longer than any bound here.
+    QVERIFY(Pictures::Internal::setStoringPriority(QThread::NormalPriority));
+}
 
 void PhotoViewerTest::init()
 {

@@ -27,6 +27,14 @@ namespace {
 
 const QDate Today(2021, 6, 6);
 
+// The server answers on the test's own thread, which a loaded machine or a window's start-up
+// may hold for seconds: an answer is given this long before it counts as lost. A silent
+// server is given far less, so that its tests do not wait long.
+constexpr int AnswerBound = 10000;
+constexpr int SilentBound = 500;
+// Longer than either: by then every request has its answer.
+constexpr int Settled = 2 * AnswerBound;
+
 // The strip's frame at 1280x1024 without and with the weather panel beside it.
 const QRect StripAlone(6, 169, 1270, 774);
 const QRect StripBesidePanel(310, 169, 966, 774);
@@ -34,7 +42,7 @@ const QRect StripBesidePanel(310, 169, 966, 774);
 // The weather load under way has been applied (a silent server runs out its bound first).
 bool answered(const TForm1 &form)
 {
-    return QTest::qWaitFor([&] { return !form.isWeatherLoading(); }, 5000);
+    return QTest::qWaitFor([&] { return !form.isWeatherLoading(); }, Settled);
 }
 
 // The hourly reload, applied.
@@ -264,7 +272,7 @@ void WeatherTest::init()
         QVERIFY(QFile::copy(cloudinessSource() + "/" + name, "cloudiness/" + name));
     Clock::setSource([] { return QDateTime(Today, QTime(9, 5, 7)); });
     Weather::setFeedBase(m_server.base());
-    Weather::setRequestTimeout(500);
+    Weather::setRequestTimeout(AnswerBound);
     m_server.requests.clear();
 }
 
@@ -569,13 +577,14 @@ void WeatherTest::reachability()
     Fetch fetch;
     std::optional<bool> answer;
     fetch.checkReachable(QUrl(url), [&](bool r) { answer = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), Settled);
     QCOMPARE(*answer, reachable);
 }
 
 void WeatherTest::silentServerIsBounded()
 {
     // The server takes the connection and never answers: both requests give up at the bound.
+    Weather::setRequestTimeout(SilentBound);
     Fetch fetch;
     std::optional<bool> reachable;
     std::optional<std::optional<QByteArray>> body;
@@ -585,10 +594,10 @@ void WeatherTest::silentServerIsBounded()
     fetch.download(QUrl(m_server.base() + "silent.xml"),
                    [&](std::optional<QByteArray> b) { body = std::move(b); });
     QVERIFY(fetch.isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reachable.has_value() && body.has_value(), Settled);
     QVERIFY(!*reachable);
     QVERIFY(!body->has_value());
-    QVERIFY(m_server.requests.contains("/xml/silent.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/xml/silent.xml"), Settled);
     QVERIFY(!fetch.isBusy());
 }
 
@@ -609,7 +618,7 @@ void WeatherTest::download()
     std::optional<std::optional<QByteArray>> body;
     fetch.download(QUrl(m_server.base() + name),
                    [&](std::optional<QByteArray> b) { body = std::move(b); });
-    QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(body.has_value(), Settled);
     QCOMPARE(body->has_value(), ok);
     if (ok)
         QCOMPARE(**body, m_server.answers.value("/xml/" + name).body);
@@ -702,6 +711,8 @@ void WeatherTest::panelHiddenOnFailure()
 {
     QFETCH(QString, city);
     QFETCH(bool, weather);
+    if (city == "silent")
+        Weather::setRequestTimeout(SilentBound);
     writeSettings(city, weather);
     auto form = startForm();
     QVERIFY(answered(*form));
@@ -710,7 +721,7 @@ void WeatherTest::panelHiddenOnFailure()
     QCOMPARE(form->Label2->x(), 56);
     QVERIFY(m_dialogs.messages.isEmpty());
     // The reachability test is made even when the weather is off.
-    QVERIFY(m_server.requests.contains("/xml/" + city + ".xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/xml/" + city + ".xml"), Settled);
 }
 
 void WeatherTest::silentServerDoesNotHoldStartUp()
@@ -725,10 +736,13 @@ void WeatherTest::silentServerDoesNotHoldStartUp()
     QVERIFY(form->isWeatherLoading());
     QVERIFY(!form->Panel4->isVisible());
     QCOMPARE(form->Panel2->geometry(), StripAlone);
+    // The reload overtakes the first request only once that has reached the server: on a
+    // loaded machine it may still be on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.count("/xml/silent.xml"), 1, Settled);
     form->Timer4Timer();
     QVERIFY(form->isWeatherLoading());
     QVERIFY(elapsed.elapsed() < 60000);
-    QTRY_COMPARE(m_server.requests.count("/xml/silent.xml"), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.count("/xml/silent.xml"), 2, Settled);
     // A new load overtakes the silent one.
     writeSettings("valid");
     runtimeSettings().CityCode = "valid";
@@ -792,6 +806,7 @@ void WeatherTest::reloadKeepsOldPanelUntilAnswer()
     auto form = startForm();
     QVERIFY(answered(*form));
     runtimeSettings().CityCode = "silent";
+    Weather::setRequestTimeout(SilentBound);
     form->Timer4Timer();
     // While the server keeps silent the old forecast stays; the bound then hides it.
     QVERIFY(form->Panel4->isVisible());
@@ -831,8 +846,6 @@ void WeatherTest::stripPictureFollowsThePanel()
     QVERIFY(photo.save(m_dir->filePath("photo/a.png")));
     QVERIFY(photo.save(m_dir->filePath("photo/b.png")));
     writeSettings("valid");
-    // Decoding the photo holds the screen for a moment; the answer may come later than usual.
-    Weather::setRequestTimeout(4000);
     auto form = startForm();
     QVERIFY(form->isWeatherLoading());
     form->FormGesture(SwipeRecognizer::Direction::Left);

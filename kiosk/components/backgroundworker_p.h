@@ -67,6 +67,15 @@ protected:
 
     bool stopping() const { return m_stop; }
 
+    // The thread's priority from its next start: a thread waiting for work ends here, and the
+    // next work starts it anew. Only between works.
+    void restartAt(QThread::Priority priority)
+    {
+        stopThread();
+        m_stop = false;
+        m_priority = priority;
+    }
+
     void stopThread()
     {
         locked([this] { m_stop = true; });
@@ -88,7 +97,7 @@ protected:
     virtual void run() = 0;
 
 private:
-    const QThread::Priority m_priority;
+    QThread::Priority m_priority;
     QThread *m_thread = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -111,6 +120,10 @@ Worker *worker(Create create)
     return instance;
 }
 
+// The store filling's priority from its next request on (QThread::IdlePriority, the idle class
+// on Linux, unless changed). Tests on a loaded machine ask for QThread::NormalPriority, which
+// the busy cores cannot starve. False, and nothing changed, while tiles are being stored.
+bool setStoringPriority(QThread::Priority priority);
 // Tiles the prefetch decoded before now are no longer wanted.
 void forgetPrefetched();
 // Tiles decoded elsewhere, written to the store in the background before any other filling.

@@ -62,6 +62,14 @@ public:
 
     bool busy() const { return m_busy || m_unwritten > 0; }
 
+    bool setPriority(QThread::Priority priority)
+    {
+        if (busy())
+            return false;
+        restartAt(priority);
+        return true;
+    }
+
 private:
     struct Batch
     {
@@ -196,6 +204,12 @@ void cancelStoringTiles()
 {
     if (StoreFiller *f = storeFiller(Create::No))
         f->cancel();
+}
+
+bool Internal::setStoringPriority(QThread::Priority priority)
+{
+    StoreFiller *f = storeFiller(Create::IfMissing);
+    return f && f->setPriority(priority);
 }
 
 } // namespace Pictures
