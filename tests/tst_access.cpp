@@ -800,7 +800,8 @@ void AccessTest::staysInFrontUnderWindowManager()
     };
     // Each look asks xdotool a few times, which takes its while on a busy machine.
     QTRY_VERIFY_WITH_TIMEOUT(inFront(), 20000);
-    QVERIFY(!windowOf(pid, QStringLiteral("Tablo")).isEmpty());
+    // The site view may hold the front before the main window under it is mapped again.
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid, QStringLiteral("Tablo")).isEmpty(), 10000);
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), main });
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QVERIFY2(geometry.contains(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())),
