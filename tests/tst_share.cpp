@@ -603,31 +603,6 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
 
 namespace {
 
-// A timer of the screen's thread that notes its longest pause: a read on the screen's own
-// thread would hold it for the whole bound.
-class Ticker
-{
-public:
-    Ticker()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            ++m_ticks;
-            m_longest = qMax(m_longest, m_since.restart());
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    int ticks() const { return m_ticks; }
-    qint64 longestPauseMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    int m_ticks = 0;
-    qint64 m_longest = 0;
-};
-
 // dateini.ini and two entry pictures on the share; 14 March 2027 on the clock.
 [[nodiscard]] bool calendarOnShare(const HangingShare &share)
 {
@@ -676,7 +651,8 @@ void ShareTest::calendarOpensAndTicksWhileShareHangs()
 
     QVERIFY(share.hang());
     const int busyBefore = reader.busyCount();
-    Ticker ticker;
+    TickGaps ticker;
+    ticker.start();
     viewer->show();
     // The grid is there at once; the file is still on its way.
     QVERIFY(viewer->isVisible());
@@ -695,8 +671,7 @@ void ShareTest::calendarOpensAndTicksWhileShareHangs()
     touchDay(*viewer, 10);
     QVERIFY(!viewer->AdvMetroTile1->isVisible());
     QVERIFY(ticker.ticks() > 0);
-    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
-             qPrintable(QString::number(ticker.longestPauseMs())));
+    QVERIFY2(ticker.longest() < reader.bound(), qPrintable(QString::number(ticker.longest())));
 
     // The idle timer asks again each second; asking joins the stuck read.
     for (int i = 0; i < 3; ++i) {
@@ -712,8 +687,7 @@ void ShareTest::calendarOpensAndTicksWhileShareHangs()
     QVERIFY(viewer->AdvMetroTile1->isVisible());
     QCOMPARE(viewer->AdvMetroTile1->plainText().trimmed(), QStringLiteral("Десятое"));
     QTRY_VERIFY_WITH_TIMEOUT(viewer->AdvMetroTile1->hasPicture(), 5000);
-    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
-             qPrintable(QString::number(ticker.longestPauseMs())));
+    QVERIFY2(ticker.longest() < reader.bound(), qPrintable(QString::number(ticker.longest())));
 }
 
 void ShareTest::calendarTileWaitsForNoHungPicture()
@@ -730,7 +704,8 @@ void ShareTest::calendarTileWaitsForNoHungPicture()
 
     // The picture's share stops answering after the file was read.
     QVERIFY(share.hang());
-    Ticker ticker;
+    TickGaps ticker;
+    ticker.start();
     touchDay(*viewer, 11);
     // The tile is there at once with its text and colours; the picture is on its way.
     EntryTile *tile = viewer->AdvMetroTile1;
@@ -748,8 +723,7 @@ void ShareTest::calendarTileWaitsForNoHungPicture()
     QVERIFY(tile->isVisible());
     QCOMPARE(tile->plainText().trimmed(), QStringLiteral("Десятое"));
     QVERIFY(ticker.ticks() > 0);
-    QVERIFY2(ticker.longestPauseMs() < reader.bound(),
-             qPrintable(QString::number(ticker.longestPauseMs())));
+    QVERIFY2(ticker.longest() < reader.bound(), qPrintable(QString::number(ticker.longest())));
 
     // Answering again, the picture comes (a touch asks again if its bound ran out).
     QVERIFY(share.release());
