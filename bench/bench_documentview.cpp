@@ -8,9 +8,9 @@
 //
 // Run under X (xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_documentview).
 #include "benchtiming.h"
-#include "browserview.h"
-#include "documentview.h"
-#include "pdfview.h"
+#include "components/browserview.h"
+#include "components/documentview.h"
+#include "components/pdfview.h"
 
 #include <QApplication>
 #include <QDir>

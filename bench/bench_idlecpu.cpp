@@ -4,11 +4,11 @@
 // as a ratio to the figure at rest of the same run.
 #include "Unit1.h"
 #include "benchtiming.h"
-#include "browserview.h"
-#include "dialogs.h"
-#include "documentview.h"
-#include "platform.h"
-#include "runtimesettings.h"
+#include "components/browserview.h"
+#include "components/dialogs.h"
+#include "components/documentview.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // Prints best and median times of several runs and their ratios.
 
 #include "benchtiming.h"
-#include "inidocument.h"
-#include "inistore.h"
+#include "common/inidocument.h"
+#include "common/inistore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

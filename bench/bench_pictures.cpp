@@ -7,7 +7,7 @@
 // in the background.
 #include "benchphotos.h"
 #include "benchtiming.h"
-#include "pictures.h"
+#include "components/pictures.h"
 
 #include <QCoreApplication>
 #include <QDir>

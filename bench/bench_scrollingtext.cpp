@@ -1,7 +1,7 @@
 // One frame of the scrolling line: advance and repaint a 1280x47 line, with the text
 // blitted from its cached tiles, against a line that lays out and draws the text anew on
 // every paint.
-#include "scrollingtext.h"
+#include "components/scrollingtext.h"
 
 #include <QPainter>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // it and is destroyed 30 times, as the site button and the close button do. The process's
 // resident size after the 1st, 10th and 30th cycle is printed as a ratio to the first.
 #include "benchtiming.h"
-#include "browserview.h"
+#include "components/browserview.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

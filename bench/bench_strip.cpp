@@ -6,10 +6,10 @@
 #include "Unit1.h"
 #include "benchphotos.h"
 #include "benchtiming.h"
-#include "dialogs.h"
-#include "photolist.h"
-#include "platform.h"
-#include "runtimesettings.h"
+#include "components/dialogs.h"
+#include "model/photolist.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QApplication>

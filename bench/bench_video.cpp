@@ -11,10 +11,10 @@
 // Without cvlc the two ratios are skipped; with "memory" only the openings are measured.
 #include "Unit6.h"
 #include "benchtiming.h"
-#include "dialogs.h"
-#include "platform.h"
-#include "runtimesettings.h"
-#include "videoplayer.h"
+#include "components/dialogs.h"
+#include "components/videoplayer.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "inidocument.h"
+#include "common/inidocument.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "inistore.h"
+#include "common/inistore.h"
 
-#include "inidocument.h"
+#include "common/inidocument.h"
 
 #include <QDateTime>
 #include <QFile>

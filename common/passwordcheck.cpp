@@ -1,6 +1,6 @@
-#include "passwordcheck.h"
+#include "common/passwordcheck.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 #include "installationsettings.h"
 
 #include <QFileInfo>

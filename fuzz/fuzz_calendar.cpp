@@ -1,7 +1,7 @@
 // The calendar file's readers: colours (a value written back reads as the same value),
 // the look, the entries keyed by date, and the month grid's date keys.
-#include "calendar.h"
 #include "fuzzsupport.h"
+#include "model/calendar.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The calendar entry's text conversions: typed text stored as HTML by the editors reads back
 // as the same lines (white space collapsed as a page shows it), and any stored HTML turns
 // into plain text without stalling.
-#include "calendar.h"
 #include "fuzzsupport.h"
+#include "model/calendar.h"
 
 #include <QRegularExpression>
 

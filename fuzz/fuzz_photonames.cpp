@@ -2,7 +2,7 @@
 // the entries whose extension is a picture's, in their order, and the captions are parts
 // of the names.
 #include "fuzzsupport.h"
-#include "photolist.h"
+#include "model/photolist.h"
 
 #include <QFileInfo>
 

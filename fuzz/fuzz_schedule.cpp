@@ -2,7 +2,7 @@
 // breaks, and the countdown at any moment of the day. A parsed time written back as
 // h:mm:ss parses to the same time.
 #include "fuzzsupport.h"
-#include "schedule.h"
+#include "model/schedule.h"
 
 #include <QDateTime>
 

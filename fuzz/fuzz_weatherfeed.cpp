@@ -1,7 +1,7 @@
 // The weather feed reader: any bytes give either nothing or forecasts whose codes lie
 // inside their word tables, and every text of a slot can be made from them.
 #include "fuzzsupport.h"
-#include "weatherfeed.h"
+#include "model/weatherfeed.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inidocument.h"
-#include "inistore.h"
+#include "common/inidocument.h"
+#include "common/inistore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "BrowserChrom.h"
 
 #include "MyCalendar.h"
-#include "calendar.h"
-#include "documentview.h"
-#include "idle.h"
-#include "runtimesettings.h"
+#include "components/documentview.h"
+#include "model/calendar.h"
+#include "model/idle.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "PASSWORD.h"
 
-#include "dialogframe.h"
-#include "dialogs.h"
-#include "passwordcheck.h"
-#include "runtimesettings.h"
+#include "common/passwordcheck.h"
+#include "components/dialogframe.h"
+#include "components/dialogs.h"
+#include "model/runtimesettings.h"
 
 #include <QLabel>
 #include <QLineEdit>

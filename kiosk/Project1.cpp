@@ -1,8 +1,8 @@
 #include "Unit1.h"
-#include "browserview.h"
-#include "frontkeeper.h"
-#include "systemidle.h"
-#include "videoplayer.h"
+#include "components/browserview.h"
+#include "components/frontkeeper.h"
+#include "components/systemidle.h"
+#include "components/videoplayer.h"
 #include "windows.h"
 
 #include <QApplication>

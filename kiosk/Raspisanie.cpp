@@ -1,15 +1,15 @@
 #include "Raspisanie.h"
 
-#include "clock.h"
-#include "documentview.h"
-#include "filereader.h"
-#include "idle.h"
-#include "inistore.h"
-#include "runtimesettings.h"
-#include "schedule.h"
-#include "schedulescreen.h"
-#include "startupsettings.h"
-#include "textfit.h"
+#include "common/inistore.h"
+#include "components/documentview.h"
+#include "components/textfit.h"
+#include "model/clock.h"
+#include "model/filereader.h"
+#include "model/idle.h"
+#include "model/runtimesettings.h"
+#include "model/schedule.h"
+#include "model/schedulescreen.h"
+#include "model/startupsettings.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

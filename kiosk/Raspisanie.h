@@ -1,7 +1,7 @@
 #pragma once
 
-#include "captionbutton.h"
-#include "flowpanel.h"
+#include "components/captionbutton.h"
+#include "components/flowpanel.h"
 
 #include <QDialog>
 #include <QList>

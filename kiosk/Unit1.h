@@ -1,13 +1,13 @@
 #pragma once
 
-#include "filereader.h"
-#include "mainlayout.h"
-#include "photostrip.h"
-#include "picshow.h"
-#include "rereadsettings.h"
-#include "startupsettings.h"
-#include "swiperecognizer.h"
-#include "weatherpanel.h"
+#include "components/photostrip.h"
+#include "components/picshow.h"
+#include "components/swiperecognizer.h"
+#include "components/weatherpanel.h"
+#include "model/filereader.h"
+#include "model/mainlayout.h"
+#include "model/rereadsettings.h"
+#include "model/startupsettings.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>

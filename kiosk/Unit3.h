@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generalsettings.h"
+#include "model/generalsettings.h"
 
 #include <QDialog>
 

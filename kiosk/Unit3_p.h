@@ -4,8 +4,8 @@
 // includes it.
 
 #include "Unit3.h"
-#include "filereader.h"
-#include "writequeue.h"
+#include "model/filereader.h"
+#include "model/writequeue.h"
 
 #include <QEventLoop>
 #include <QTabWidget>

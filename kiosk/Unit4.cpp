@@ -1,8 +1,8 @@
 #include "Unit4.h"
 
-#include "dialogs.h"
-#include "passwordcheck.h"
-#include "runtimesettings.h"
+#include "common/passwordcheck.h"
+#include "components/dialogs.h"
+#include "model/runtimesettings.h"
 
 #include <QKeyEvent>
 #include <QLabel>

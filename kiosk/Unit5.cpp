@@ -1,13 +1,13 @@
 #include "Unit5.h"
 
 #include "Unit1.h"
-#include "dialogs.h"
-#include "filereader.h"
-#include "idle.h"
-#include "photolist.h"
-#include "picshow.h"
-#include "runtimesettings.h"
-#include "themes.h"
+#include "components/dialogs.h"
+#include "components/picshow.h"
+#include "components/themes.h"
+#include "model/filereader.h"
+#include "model/idle.h"
+#include "model/photolist.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "Unit6.h"
 
-#include "dialogs.h"
-#include "filereader.h"
-#include "idle.h"
-#include "runtimesettings.h"
+#include "components/dialogs.h"
+#include "components/videoplayer.h"
+#include "model/filereader.h"
+#include "model/idle.h"
+#include "model/runtimesettings.h"
+#include "model/videolist.h"
 #include "videocontrols.h"
-#include "videolist.h"
-#include "videoplayer.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

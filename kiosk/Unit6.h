@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/videolist.h"
 #include "videocontrols.h"
-#include "videolist.h"
 
 #include <QDialog>
 #include <QStringList>

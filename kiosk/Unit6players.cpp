@@ -3,9 +3,9 @@
 // closing; and how far their first pictures are for the loading screen.
 #include "Unit6.h"
 
+#include "components/videoplayer.h"
+#include "model/videolist.h"
 #include "videocontrols.h"
-#include "videolist.h"
-#include "videoplayer.h"
 
 #include <QLabel>
 #include <QProgressBar>

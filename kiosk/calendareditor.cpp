@@ -2,11 +2,11 @@
 
 #include "BrowserChrom.h"
 #include "MyCalendar.h"
-#include "clock.h"
-#include "dialogs.h"
-#include "entrytile.h"
-#include "inistore.h"
-#include "platform.h"
+#include "common/inistore.h"
+#include "components/dialogs.h"
+#include "components/entrytile.h"
+#include "model/clock.h"
+#include "model/platform.h"
 #include "windows.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendarwriter.h"
+#include "model/calendarwriter.h"
 
 #include <QWidget>
 

@@ -4,12 +4,12 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit3_p.h"
-#include "dialogs.h"
-#include "inistore.h"
-#include "platform.h"
-#include "runtimesettings.h"
-#include "startupsettings.h"
-#include "themes.h"
+#include "common/inistore.h"
+#include "components/dialogs.h"
+#include "components/themes.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
+#include "model/startupsettings.h"
 #include "windows.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#include "dialogs.h"
-#include "documentview.h"
-#include "mainscreen.h"
+#include "components/dialogs.h"
+#include "components/documentview.h"
+#include "model/mainscreen.h"
 #include "windows.h"
 
 #include <QApplication>

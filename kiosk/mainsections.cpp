@@ -5,9 +5,9 @@
 #include "Unit1.h"
 #include "Unit5.h"
 #include "Unit6.h"
-#include "dialogs.h"
-#include "filereader.h"
-#include "runtimesettings.h"
+#include "components/dialogs.h"
+#include "model/filereader.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 // The main screen and the settings: start-up, the periodic re-read and what the settings
 // window's Save applies, each taking the run-time settings onto the screen.
 #include "Unit1.h"
-#include "filereader.h"
-#include "inistore.h"
-#include "mainscreen.h"
-#include "platform.h"
-#include "rereadsettings.h"
-#include "runtimesettings.h"
-#include "scrollingtext.h"
-#include "startupsettings.h"
-#include "themes.h"
+#include "common/inistore.h"
+#include "components/scrollingtext.h"
+#include "components/themes.h"
+#include "model/filereader.h"
+#include "model/mainscreen.h"
+#include "model/platform.h"
+#include "model/rereadsettings.h"
+#include "model/runtimesettings.h"
+#include "model/startupsettings.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // The main screen's weather panel: the feed fetched in the background, the panel and the
 // strip's frame placed by the answer.
 #include "Unit1.h"
-#include "clock.h"
-#include "runtimesettings.h"
-#include "weatherfeed.h"
-#include "weatherfetch.h"
+#include "model/clock.h"
+#include "model/runtimesettings.h"
+#include "model/weatherfeed.h"
+#include "model/weatherfetch.h"
 
 #include <QFrame>
 

@@ -1,9 +1,9 @@
 #include "scheduletab.h"
 
-#include "dialogs.h"
-#include "inistore.h"
-#include "maskedit.h"
-#include "schedulewriter.h"
+#include "common/inistore.h"
+#include "components/dialogs.h"
+#include "components/maskedit.h"
+#include "model/schedulewriter.h"
 
 #include <QAction>
 #include <QFileDialog>

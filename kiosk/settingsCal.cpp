@@ -1,11 +1,11 @@
 #include "settingsCal.h"
 
 #include "MyCalendar.h"
-#include "calendar.h"
 #include "calendareditor.h"
-#include "inistore.h"
-#include "platform.h"
-#include "runtimesettings.h"
+#include "common/inistore.h"
+#include "model/calendar.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
 #include "windows.h"
 
 #include <QShowEvent>

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "documentview.h"
+#include "components/documentview.h"
 
 // The site view's document view (the browser, or the PDF view for a PDF address) in a window of its
 // own, laid over the main screen below its buttons. A window that has once held the browser engine

@@ -9,7 +9,7 @@
 #include "Unit4.h"
 #include "Unit5.h"
 #include "Unit6.h"
-#include "filereader.h"
+#include "model/filereader.h"
 #include "settingsCal.h"
 
 TForm1 *Form1 = nullptr;

@@ -3,8 +3,8 @@
 // What the dialogs' own frame and title line must show: read from a grab of the dialog, for
 // tests that link the components.
 
-#include "dialogframe.h"
-#include "themes.h"
+#include "components/dialogframe.h"
+#include "components/themes.h"
 
 #include <QDialog>
 #include <QImage>

@@ -8,7 +8,7 @@
 // In the loop it prints "begin N" before the N-th write reaches the disk and "done N"
 // after it has, one line each, flushed at once.
 
-#include "inistore.h"
+#include "common/inistore.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 // Set-up the window tests share; for tests that link the kiosk's windows.
 
-#include "dialogs.h"
-#include "platform.h"
-#include "runtimesettings.h"
+#include "components/dialogs.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -40,7 +40,7 @@ inline QByteArray cp1251(const QString &text)
 // main() for a widget test that may create the browser engine; only for tests that link
 // the components.
 #if __has_include("browserview.h")
-#include "browserview.h"
+#include "components/browserview.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "browserview.h"
+#include "components/browserview.h"
 #include "testsupport.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "calendar.h"
-#include "calendarwriter.h"
-#include "inistore.h"
+#include "common/inistore.h"
+#include "model/calendar.h"
+#include "model/calendarwriter.h"
 #include "testsupport.h"
 
 #include <QDir>

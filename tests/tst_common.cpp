@@ -1,7 +1,7 @@
-#include "inidocument.h"
-#include "inistore.h"
+#include "common/inidocument.h"
+#include "common/inistore.h"
+#include "common/passwordcheck.h"
 #include "installationsettings.h"
-#include "passwordcheck.h"
 #include "testsupport.h"
 
 #include <QDateTime>

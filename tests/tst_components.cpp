@@ -1,8 +1,8 @@
-#include "dialogframe.h"
-#include "dialogs.h"
+#include "components/dialogframe.h"
+#include "components/dialogs.h"
+#include "components/scrollingtext.h"
+#include "components/themes.h"
 #include "framecheck.h"
-#include "scrollingtext.h"
-#include "themes.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "browserview.h"
-#include "documentfile.h"
-#include "documentview.h"
-#include "filereader.h"
-#include "pdfview.h"
+#include "components/browserview.h"
+#include "components/documentview.h"
+#include "components/pdfview.h"
+#include "model/documentfile.h"
+#include "model/filereader.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 // The main screen's decisions without its window: the clock's texts, what a key does, the
 // locator's answer and the re-read's interval.
-#include "mainscreen.h"
-#include "passwordcheck.h"
-#include "platform.h"
+#include "common/passwordcheck.h"
+#include "model/mainscreen.h"
+#include "model/platform.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "backgroundworker_p.h"
-#include "photolist.h"
-#include "picshow.h"
-#include "swiperecognizer.h"
+#include "components/backgroundworker_p.h"
+#include "components/picshow.h"
+#include "components/swiperecognizer.h"
+#include "model/photolist.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // The photo folder's lists, captions, the strip's order arithmetic and the photo screen's
 // paging: the model alone, without QtGui.
-#include "photolist.h"
+#include "model/photolist.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The photo strip without its window: what it picks, which transition it asks for, what it
 // captions and how it falls back; the main screen's own tests show it on the screen.
-#include "photolist.h"
-#include "photostrip.h"
-#include "pictures.h"
+#include "components/photostrip.h"
+#include "components/pictures.h"
+#include "model/photolist.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

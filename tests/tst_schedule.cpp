@@ -1,8 +1,8 @@
-#include "inistore.h"
-#include "runtimesettings.h"
-#include "schedule.h"
-#include "schedulescreen.h"
-#include "startupsettings.h"
+#include "common/inistore.h"
+#include "model/runtimesettings.h"
+#include "model/schedule.h"
+#include "model/schedulescreen.h"
+#include "model/startupsettings.h"
 #include "testsupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "inidocument.h"
-#include "inistore.h"
-#include "schedule.h"
-#include "schedulewriter.h"
+#include "common/inidocument.h"
+#include "common/inistore.h"
+#include "model/schedule.h"
+#include "model/schedulewriter.h"
 #include "testsupport.h"
 
 #include <QDir>

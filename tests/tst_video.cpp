@@ -1,10 +1,10 @@
 #include "Unit6.h"
-#include "dialogs.h"
-#include "idle.h"
-#include "platform.h"
-#include "runtimesettings.h"
-#include "videolist.h"
-#include "videoplayer.h"
+#include "components/dialogs.h"
+#include "components/videoplayer.h"
+#include "model/idle.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
+#include "model/videolist.h"
 
 #include <QDir>
 #include <QFile>

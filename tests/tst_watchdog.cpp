@@ -1,4 +1,4 @@
-#include "inistore.h"
+#include "common/inistore.h"
 #include "messages.h"
 #include "processes.h"
 #include "startform.h"

@@ -1,14 +1,14 @@
 #include "Unit1.h"
-#include "clock.h"
-#include "dialogs.h"
+#include "components/dialogs.h"
+#include "components/picshow.h"
 #include "installationsettings.h"
 #include "kiosktestsupport.h"
-#include "picshow.h"
-#include "platform.h"
-#include "runtimesettings.h"
+#include "model/clock.h"
+#include "model/platform.h"
+#include "model/runtimesettings.h"
+#include "model/weatherfeed.h"
+#include "model/weatherfetch.h"
 #include "testsupport.h"
-#include "weatherfeed.h"
-#include "weatherfetch.h"
 
 #include <QDir>
 #include <QElapsedTimer>

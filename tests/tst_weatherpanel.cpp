@@ -1,9 +1,9 @@
 // The weather panel on its own: the slots it builds from forecasts and its all-or-nothing
 // answer to a missing picture; the main screen's tests place it and fetch the feed.
+#include "components/weatherpanel.h"
 #include "installationsettings.h"
-#include "mainlayout.h"
-#include "weatherfeed.h"
-#include "weatherpanel.h"
+#include "model/mainlayout.h"
+#include "model/weatherfeed.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "startform.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 #include "messages.h"
 #include "processes.h"
 

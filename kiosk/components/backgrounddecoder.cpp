@@ -1,5 +1,5 @@
-#include "backgroundworker_p.h"
-#include "pictures.h"
+#include "components/backgroundworker_p.h"
+#include "components/pictures.h"
 
 #include <deque>
 #include <functional>

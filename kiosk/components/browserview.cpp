@@ -1,4 +1,4 @@
-#include "browserview.h"
+#include "components/browserview.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>

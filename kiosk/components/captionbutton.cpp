@@ -1,6 +1,6 @@
-#include "captionbutton.h"
+#include "components/captionbutton.h"
 
-#include "textfit.h"
+#include "components/textfit.h"
 
 #include <QPolygon>
 #include <QStyle>

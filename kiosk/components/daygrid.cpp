@@ -1,4 +1,4 @@
-#include "daygrid.h"
+#include "components/daygrid.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

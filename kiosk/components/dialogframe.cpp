@@ -1,4 +1,4 @@
-#include "dialogframe.h"
+#include "components/dialogframe.h"
 
 #include <QDialog>
 #include <QEvent>

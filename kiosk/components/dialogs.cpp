@@ -1,6 +1,6 @@
-#include "dialogs.h"
+#include "components/dialogs.h"
 
-#include "dialogframe.h"
+#include "components/dialogframe.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "documentview.h"
+#include "components/documentview.h"
 
-#include "browserview.h"
-#include "documentfile.h"
-#include "filereader.h"
-#include "pdfview.h"
+#include "components/browserview.h"
+#include "components/pdfview.h"
+#include "model/documentfile.h"
+#include "model/filereader.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "entrytile.h"
+#include "components/entrytile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEnterEvent>

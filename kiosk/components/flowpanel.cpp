@@ -1,4 +1,4 @@
-#include "flowpanel.h"
+#include "components/flowpanel.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "frontkeeper.h"
+#include "components/frontkeeper.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "maskedit.h"
+#include "components/maskedit.h"
 
 #include <QKeyEvent>
 

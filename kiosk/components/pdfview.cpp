@@ -1,6 +1,6 @@
-#include "pdfview.h"
+#include "components/pdfview.h"
 
-#include "documentfile.h"
+#include "model/documentfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "photostrip.h"
+#include "components/photostrip.h"
 
-#include "filereader.h"
-#include "photolist.h"
-#include "pictures.h"
+#include "components/pictures.h"
+#include "model/filereader.h"
+#include "model/photolist.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "swiperecognizer.h"
+#include "components/swiperecognizer.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "picshow.h"
+#include "components/picshow.h"
 
-#include "transitions.h"
+#include "components/transitions.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "pictures.h"
-#include "transitions.h"
+#include "components/pictures.h"
+#include "components/transitions.h"
 
 // A picture view with numbered animated transitions. A new picture is loaded first and
 // then shown with the selected transition: each frame of transitionStep() per cent,

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "components/pictures.h"
 
 #include <QFileInfo>
 #include <QImageReader>

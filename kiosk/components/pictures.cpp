@@ -1,10 +1,10 @@
-#include "pictures.h"
+#include "components/pictures.h"
 
-#include "backgroundworker_p.h"
-#include "tilecache_p.h"
-#include "tilestore_p.h"
+#include "components/backgroundworker_p.h"
+#include "components/tilecache_p.h"
+#include "components/tilestore_p.h"
 
-#include "filereader.h"
+#include "model/filereader.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "backgroundworker_p.h"
-#include "filereader.h"
-#include "pictures.h"
-#include "tilecache_p.h"
-#include "tilestore_p.h"
+#include "components/backgroundworker_p.h"
+#include "components/pictures.h"
+#include "components/tilecache_p.h"
+#include "components/tilestore_p.h"
+#include "model/filereader.h"
 
 #include <QDeadlineTimer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "scrollingtext.h"
+#include "components/scrollingtext.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "backgroundworker_p.h"
-#include "pictures.h"
-#include "tilestore_p.h"
+#include "components/backgroundworker_p.h"
+#include "components/pictures.h"
+#include "components/tilestore_p.h"
 
 #include <QSet>
 #include <QThreadPool>

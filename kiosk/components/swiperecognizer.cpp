@@ -1,4 +1,4 @@
-#include "swiperecognizer.h"
+#include "components/swiperecognizer.h"
 
 #include <QMouseEvent>
 #include <QTouchEvent>

@@ -1,6 +1,6 @@
-#include "systemidle.h"
+#include "components/systemidle.h"
 
-#include "idle.h"
+#include "model/idle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

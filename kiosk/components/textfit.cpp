@@ -1,4 +1,4 @@
-#include "textfit.h"
+#include "components/textfit.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

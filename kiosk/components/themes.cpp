@@ -1,4 +1,4 @@
-#include "themes.h"
+#include "components/themes.h"
 
 #include <QApplication>
 #include <QPainter>

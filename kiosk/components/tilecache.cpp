@@ -1,5 +1,5 @@
-#include "pictures.h"
-#include "tilecache_p.h"
+#include "components/pictures.h"
+#include "components/tilecache_p.h"
 
 namespace Pictures {
 

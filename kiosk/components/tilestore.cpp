@@ -1,5 +1,5 @@
-#include "pictures.h"
-#include "tilestore_p.h"
+#include "components/pictures.h"
+#include "components/tilestore_p.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // Transitions that blend: fades, dissolves, pixelation, zoom with fade and spin.
-#include "transitions_p.h"
+#include "components/transitions_p.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Geometry and masking shared by the transition painters.
-#include "transitions_p.h"
+#include "components/transitions_p.h"
 
 #include <QLinearGradient>
 #include <QRandomGenerator>

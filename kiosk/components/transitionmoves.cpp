@@ -1,6 +1,6 @@
 // Transitions that move the pictures or sweep an edge across: slides, pushes, wipes,
 // rolls, splits, interleaved strips, zooms, squeezes and doors.
-#include "transitions_p.h"
+#include "components/transitions_p.h"
 
 #include <QLinearGradient>
 

@@ -1,6 +1,6 @@
-#include "transitions.h"
+#include "components/transitions.h"
 
-#include "transitions_p.h"
+#include "components/transitions_p.h"
 
 #include <algorithm>
 #include <iterator>

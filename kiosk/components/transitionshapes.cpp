@@ -1,6 +1,6 @@
 // Transitions that show the new picture through a growing shape: blinds, squares, circles,
 // rectangles, diamonds, clock sweeps, stairs, block orders, rain, bars and stars.
-#include "transitions_p.h"
+#include "components/transitions_p.h"
 
 #include <QRandomGenerator>
 #include <QtMath>

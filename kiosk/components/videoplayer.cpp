@@ -1,4 +1,4 @@
-#include "videoplayer.h"
+#include "components/videoplayer.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "weatherpanel.h"
+#include "components/weatherpanel.h"
 
+#include "components/textfit.h"
 #include "installationsettings.h"
-#include "textfit.h"
-#include "weatherfeed.h"
+#include "model/weatherfeed.h"
 
 #include <QLabel>
 #include <QPixmap>

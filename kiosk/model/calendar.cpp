@@ -1,6 +1,6 @@
-#include "calendar.h"
+#include "model/calendar.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "calendarwriter.h"
+#include "model/calendarwriter.h"
 
-#include "calendar.h"
-#include "inistore.h"
+#include "common/inistore.h"
+#include "model/calendar.h"
 
 #include <QDir>
 #include <QRegularExpression>

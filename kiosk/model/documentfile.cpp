@@ -1,4 +1,4 @@
-#include "documentfile.h"
+#include "model/documentfile.h"
 
 #include <QFile>
 

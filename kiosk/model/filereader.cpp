@@ -1,6 +1,6 @@
-#include "filereader.h"
+#include "model/filereader.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 #include "installationsettings.h"
 
 #include <QRunnable>

@@ -1,9 +1,9 @@
-#include "generalsettings.h"
+#include "model/generalsettings.h"
 
-#include "calendar.h"
-#include "inistore.h"
-#include "passwordcheck.h"
-#include "startupsettings.h"
+#include "common/inistore.h"
+#include "common/passwordcheck.h"
+#include "model/calendar.h"
+#include "model/startupsettings.h"
 
 #include <QDir>
 #include <QFileInfo>

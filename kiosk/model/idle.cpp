@@ -1,4 +1,4 @@
-#include "idle.h"
+#include "model/idle.h"
 
 namespace {
 std::function<quint32()> &source()

@@ -1,4 +1,4 @@
-#include "mainlayout.h"
+#include "model/mainlayout.h"
 
 MainLayout MainLayout::compute(int w, int h, Weather weather)
 {

@@ -1,8 +1,8 @@
-#include "mainscreen.h"
+#include "model/mainscreen.h"
 
-#include "passwordcheck.h"
-#include "platform.h"
-#include "startupsettings.h"
+#include "common/passwordcheck.h"
+#include "model/platform.h"
+#include "model/startupsettings.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtimesettings.h"
+#include "model/runtimesettings.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>

@@ -1,4 +1,4 @@
-#include "photolist.h"
+#include "model/photolist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "model/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

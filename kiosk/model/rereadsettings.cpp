@@ -1,9 +1,9 @@
-#include "rereadsettings.h"
+#include "model/rereadsettings.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 #include "installationsettings.h"
-#include "platform.h"
-#include "startupsettings.h"
+#include "model/platform.h"
+#include "model/startupsettings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "runtimesettings.h"
+#include "model/runtimesettings.h"
 
 RuntimeSettings &runtimeSettings()
 {

@@ -1,9 +1,9 @@
-#include "schedule.h"
+#include "model/schedule.h"
 
-#include "inistore.h"
-#include "mainlayout.h"
-#include "runtimesettings.h"
-#include "startupsettings.h"
+#include "common/inistore.h"
+#include "model/mainlayout.h"
+#include "model/runtimesettings.h"
+#include "model/startupsettings.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "schedulescreen.h"
+#include "model/schedulescreen.h"
 
 ScheduleScreen::BellTable ScheduleScreen::bellTable(const QList<BellPair> &pairs)
 {

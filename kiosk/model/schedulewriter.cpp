@@ -1,6 +1,6 @@
-#include "schedulewriter.h"
+#include "model/schedulewriter.h"
 
-#include "inistore.h"
+#include "common/inistore.h"
 
 #include <QDir>
 

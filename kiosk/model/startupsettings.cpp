@@ -1,10 +1,10 @@
-#include "startupsettings.h"
+#include "model/startupsettings.h"
 
-#include "inidocument.h"
-#include "inistore.h"
+#include "common/inidocument.h"
+#include "common/inistore.h"
+#include "common/passwordcheck.h"
 #include "installationsettings.h"
-#include "passwordcheck.h"
-#include "platform.h"
+#include "model/platform.h"
 
 #include <QDir>
 #include <QFile>

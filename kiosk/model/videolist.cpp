@@ -1,6 +1,6 @@
-#include "videolist.h"
+#include "model/videolist.h"
 
-#include "photolist.h"
+#include "model/photolist.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "weatherfeed.h"
+#include "model/weatherfeed.h"
 
-#include "startupsettings.h"
+#include "model/startupsettings.h"
 
 #include <QHash>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "weatherfetch.h"
+#include "model/weatherfetch.h"
 
 #include "installationsettings.h"
 

@@ -1,6 +1,6 @@
-#include "writequeue.h"
+#include "model/writequeue.h"
 
-#include "filereader.h"
+#include "model/filereader.h"
 
 #include <QThreadPool>
 
