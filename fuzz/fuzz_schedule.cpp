@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,9 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!time)
                 continue;
             FUZZ_CHECK(time->isValid(), "a time of day that is no time");
+            // The round trip depends on the time alone: each second of the day is checked
+            // once per process. Checked again for every pair of every input (up to 510
+            // times), it took a third of the run.
+            static std::bitset<86400> writtenBack;
+            const size_t second = size_t(time->msecsSinceStartOfDay() / 1000);
+            const bool whole = time->msec() == 0;
+            if (whole && writtenBack.test(second))
+                continue;
             const std::optional<QTime> again =
                 Schedule::parseTime(time->toString(QStringLiteral("h:mm:ss")));
             FUZZ_CHECK(again == time, "a time written back reads otherwise");
+            if (whole)
+                writtenBack.set(second);
         }
     }
     const QStringList breaks = Schedule::breakTexts(pairs);
