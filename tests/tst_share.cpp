@@ -1084,10 +1084,14 @@ void ShareTest::calendarSettingsWindowDuringHang()
     QVERIFY(settings->isVisible());
     QVERIFY(editor->isLoading());
     QVERIFY(!editor->isEnabled());
+    if (const QString shots = qEnvironmentVariable("TABLO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QVERIFY(settings->grab().save(shots + QStringLiteral("/calendar-settings-loading.png")));
     QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 5000);
     QVERIFY(editor->isUnreadable());
     QVERIFY(!editor->isEnabled());
     QCOMPARE(editor->ListBox1->count(), 0);
+    if (const QString shots = qEnvironmentVariable("TABLO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QVERIFY(settings->grab().save(shots + QStringLiteral("/calendar-settings-no-answer.png")));
     const qint64 atOpening = ticker.longest();
     qInfo("longest gap between ticks at an opening during the hang: %lld ms", atOpening);
     QVERIFY(ticker.ticks() > 10);
@@ -1162,12 +1166,14 @@ void ShareTest::calendarPreviewWaitsForNoHungPicture()
     QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
     QVERIFY(m_dialogs.messages.isEmpty());
 
-    // Answering again, the picture comes, drawn as the calendar's tile draws it.
+    // Answering again, the picture comes, looking as the preview decoded on the screen's own
+    // thread looked.
     QVERIFY(share.release());
     editor->ListBox1->setCurrentRow(1);
     QTRY_VERIFY_WITH_TIMEOUT(editor->AdvMetroTile1->hasPicture(), 5000);
-    const QColor corner = editor->AdvMetroTile1->grab().toImage().pixelColor(8, 8);
-    QVERIFY2(corner.red() > 150 && corner.green() < 90, qPrintable(corner.name()));
+    const QImage shown = editor->AdvMetroTile1->grab().toImage();
+    QVERIFY(editor->AdvMetroTile1->setPicture(share.path() + QStringLiteral("/eleven.png")));
+    QCOMPARE(shown, editor->AdvMetroTile1->grab().toImage());
     settings->hide();
 }
 

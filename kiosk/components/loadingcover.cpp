@@ -26,8 +26,8 @@ void LoadingCover::showLoading(const QString &path)
 
 void LoadingCover::showUnreadable(const QString &path)
 {
-    cover(QStringLiteral("Файл «%1» не отвечает. Изменения на этой вкладке недоступны: "
-                         "закройте окно и откройте его снова, когда файл станет доступен.")
+    cover(QStringLiteral("Файл «%1» не отвечает. Изменения недоступны: закройте окно и "
+                         "откройте его снова, когда файл станет доступен.")
               .arg(path));
 }
 
