@@ -897,6 +897,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
 
     bool edited = false;
     QDate shownDate;
+    QString settingsFile;
     m_dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == Form4) {
             type(Form4->Edit1, "5730");
@@ -905,6 +906,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
         }
         if (dialog == FormCalendarSetting) {
             CalendarEditor *e = FormCalendarSetting->Editor;
+            settingsFile = FormCalendarSetting->file();
             // The window reads its file through the reader.
             if (!QTest::qWaitFor([e] { return !e->isLoading(); }, 5000))
                 return int(QDialog::Rejected);
@@ -924,6 +926,8 @@ void CalendarEditorTest::endToEndThroughTheGate()
     showViewer();
     QTest::keyClick(FormCalendar, Qt::Key_F3, Qt::ControlModifier);
     QVERIFY(edited);
+    // The pending entry is written in its turn as the window closes.
+    QTRY_COMPARE(WriteQueue::instance().pendingCount(settingsFile), 0);
     QCOMPARE(shownDate, QDate(2027, 3, 14));
     QVERIFY(!FormCalendarSetting->isVisible());
     QVERIFY(m_dialogs.messages.isEmpty());
