@@ -10,6 +10,7 @@
 #include "components/dialogs.h"
 #include "components/themes.h"
 #include "installationsettings.h"
+#include "model/calendar.h"
 #include "model/platform.h"
 #include "model/runtimesettings.h"
 #include "model/startupsettings.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -122,13 +124,23 @@ void TForm3::createControls()
     auto *calendarLayout = new QVBoxLayout(TabSheet2);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
     calendarLayout->addWidget(CalendarTab1);
+    // The tabs take the files the opening read; a file that did not answer leaves its tab
+    // saying so.
     connect(this, &TForm3::tabsOpening, this, [this] {
+        const OpeningFiles *files = m_openingFiles.get();
+        if (!files) {
+            const QString folder = QFileInfo(Edit54->text()).absolutePath() + QLatin1Char('/');
+            CalendarTab1->openUnreadable(folder + Calendar::FileName);
+            ScheduleTab1->openUnreadable(folder + StartupSettings::ScheduleFileName);
+            BellTab1->openUnreadable(Edit54->text());
+            return;
+        }
         if (CalendarIni)
-            CalendarTab1->open(*CalendarIni);
+            CalendarTab1->open(CalendarIni->path(), files->calendar);
         if (ScheduleIni)
-            ScheduleTab1->open(*ScheduleIni, PageControl1->height());
+            ScheduleTab1->open(ScheduleIni->path(), PageControl1->height(), files->schedule);
         if (MainSettingsIni)
-            BellTab1->open(*MainSettingsIni);
+            BellTab1->open(MainSettingsIni->path(), files->main);
     });
     connect(this, &TForm3::tabsClosing, this, [this] {
         CalendarTab1->close();
@@ -186,6 +198,7 @@ void TForm3::FormShow()
     // Closed while the files were on their way: nothing to fill.
     if (!m_open)
         return;
+    m_openingFiles = files ? std::make_unique<OpeningFiles>(*files) : nullptr;
     FileSettingIni = std::make_unique<IniStore>(locatorPath);
     Edit54->setText(files                              ? files->mainPath
                         : s.SettingsFilePath.isEmpty() ? byDefault
@@ -261,8 +274,9 @@ void TForm3::FormShow()
                     windowTitle());
     }
 
-    // The other tabs fill themselves from the stores just opened.
+    // The other tabs fill themselves from the files just read.
     emit tabsOpening();
+    m_openingFiles.reset();
     PageControl1->setCurrentWidget(TabSheet1);
     Edit2->setFocus(Qt::OtherFocusReason);
 }

@@ -137,6 +137,8 @@ private:
     template<typename T>
     std::optional<T> awaitRead(const QString &key, std::function<T()> work);
 
+    // The files the opening read, for the other tabs; only during the opening.
+    std::unique_ptr<GeneralSettings::OpeningFiles> m_openingFiles;
     bool m_open = false;
     // A city code the file did not take has been reported in this opening.
     bool m_cityWarned = false;

@@ -4,10 +4,10 @@
 // includes it.
 
 #include "Unit3.h"
+#include "components/fileanswer.h"
 #include "model/filereader.h"
 #include "model/writequeue.h"
 
-#include <QEventLoop>
 #include <QTabWidget>
 
 namespace SettingsWindow {
@@ -23,21 +23,8 @@ QString notAnsweredMessage(const QString &path);
 template<typename T, typename Ask>
 std::optional<T> TForm3::awaitAnswer(Ask ask)
 {
-    std::optional<T> answer;
-    QEventLoop loop;
-    ask(&loop, [&](std::optional<T> a) {
-        answer = std::move(a);
-        loop.quit();
-    });
-    // The event loop runs meanwhile: the main screen's clock and timers go on. The window
-    // keeps what was typed but takes no input until the answer is there.
-    QWidget *focused = focusWidget();
-    PageControl1->setEnabled(false);
-    loop.exec();
-    PageControl1->setEnabled(true);
-    if (focused)
-        focused->setFocus(Qt::OtherFocusReason);
-    return answer;
+    // The window keeps what was typed but takes no input until the answer is there.
+    return FileAnswer::await<T>(PageControl1, std::move(ask));
 }
 
 template<typename T>

@@ -2,11 +2,14 @@
 
 #include "common/inistore.h"
 #include "components/dialogs.h"
+#include "components/fileanswer.h"
+#include "components/loadingcover.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -88,21 +91,58 @@ BellTab::BellTab(QWidget *parent) : QWidget(parent)
     connect(SpeedButton9, &QPushButton::clicked, this, &BellTab::SpeedButton9Click);
 }
 
-void BellTab::open(IniStore &mainIni)
+void BellTab::open(const QString &path, std::shared_ptr<const IniSnapshot> file)
 {
-    m_main = &mainIni;
+    m_path = path;
+    if (!m_cover)
+        m_cover = new LoadingCover(this);
+    const quint64 opening = ++m_opening;
+    m_unreadable = false;
     ListView1->clearSelection();
     ListView1->setRowCount(0);
+    ListView1SelectItem();
+    if (file) {
+        fill(*file);
+        return;
+    }
+    m_loading = true;
+    m_cover->showLoading(path);
+    requestIni(path, this, [this, opening](std::shared_ptr<const IniSnapshot> answer) {
+        if (opening != m_opening)
+            return;
+        m_loading = false;
+        if (!answer) {
+            openUnreadable(m_path);
+            return;
+        }
+        fill(*answer);
+    });
+}
+
+void BellTab::openUnreadable(const QString &path)
+{
+    if (!m_cover)
+        m_cover = new LoadingCover(this);
+    ++m_opening;
+    m_loading = false;
+    m_unreadable = true;
+    m_path = path;
+    m_cover->showUnreadable(path);
+}
+
+void BellTab::fill(const IniSnapshot &file)
+{
+    m_cover->uncover();
     // Every pair of the counter is shown, also after a gap in the keys, so that a save
     // never drops pairs the schedule screen shows.
-    const QList<BellPair> pairs = ScheduleEditor::readBellPairs(mainIni);
+    const QList<BellPair> pairs = ScheduleEditor::readBellPairs(file);
     const QStringList breaks = ScheduleEditor::breakTexts(pairs);
     for (int i = 0; i < pairs.size(); ++i)
         appendRow(pairs[i], breaks[i]);
     ListView1SelectItem();
     // Row 1 is selected only when every pair had a following start (keys left above the
     // counter by earlier saves).
-    if (!pairs.isEmpty() && ScheduleEditor::hasStartAfter(mainIni, int(pairs.size()))) {
+    if (!pairs.isEmpty() && ScheduleEditor::hasStartAfter(file, int(pairs.size()))) {
         ListView1->selectRow(0);
         MaskEdit1->setTimeText(pairs.first().start);
         MaskEdit2->setTimeText(pairs.first().end);
@@ -111,7 +151,35 @@ void BellTab::open(IniStore &mainIni)
 
 void BellTab::close()
 {
-    m_main = nullptr;
+    ++m_opening;
+    m_loading = false;
+    m_unreadable = false;
+    if (m_cover)
+        m_cover->uncover();
+    m_path.clear();
+}
+
+bool BellTab::write(std::function<bool(IniStore &)> operation)
+{
+    if (m_path.isEmpty() || m_loading || m_unreadable)
+        return false;
+    const QString path = m_path;
+    const quint64 opening = m_opening;
+    QPointer<BellTab> self(this);
+    const std::optional<bool> written =
+        FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
+            IniStore file(path);
+            return operation(file);
+        });
+    if (!self || opening != m_opening)
+        return false;
+    if (!written) {
+        showMessage(window(), WriteQueue::lateText(path));
+        return true;
+    }
+    if (!*written)
+        showMessage(window(), ScheduleEditor::writeFailedText(path));
+    return *written;
 }
 
 QList<BellPair> BellTab::pairs() const
@@ -192,12 +260,10 @@ void BellTab::SpeedButton6Click()
 void BellTab::SpeedButton8Click()
 {
     const int row = selectedRow();
-    if (row < 0 || !m_main)
+    if (row < 0 || m_path.isEmpty())
         return;
-    if (!ScheduleEditor::deletePair(*m_main, row + 1)) {
-        showMessage(window(), ScheduleEditor::writeFailedText(m_main->path()));
+    if (!write([row](IniStore &file) { return ScheduleEditor::deletePair(file, row + 1); }))
         return;
-    }
     ListView1->removeRow(row);
     ListView1->clearSelection();
     MaskEdit1->clear();
@@ -211,7 +277,7 @@ void BellTab::SpeedButton8Click()
 
 void BellTab::SpeedButton9Click()
 {
-    if (!m_main)
+    if (m_path.isEmpty())
         return;
     const QList<BellPair> list = pairs();
     const ScheduleEditor::BellCheck check = ScheduleEditor::checkBellPairs(list);
@@ -219,10 +285,8 @@ void BellTab::SpeedButton9Click()
         showMessage(window(), text);
     if (!check.ok())
         return;
-    if (!ScheduleEditor::saveBellPairs(*m_main, list)) {
-        showMessage(window(), ScheduleEditor::writeFailedText(m_main->path()));
+    if (!write([list](IniStore &file) { return ScheduleEditor::saveBellPairs(file, list); }))
         return;
-    }
     setBreaks();
     const QString warning = ScheduleEditor::pairsWarning(int(list.size()));
     if (!warning.isEmpty())

@@ -4,7 +4,12 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class IniSnapshot;
 class IniStore;
+class LoadingCover;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -20,9 +25,17 @@ class BellTab : public QWidget
 public:
     explicit BellTab(QWidget *parent = nullptr);
 
-    // The settings window's opening: the bell fill from its open store, kept until close().
-    void open(IniStore &mainIni);
+    // The settings window's opening: the bell fill from the main settings file at path,
+    // whose writes go there until close(). Read through the reader unless the window's
+    // opening hands it over read (file); meanwhile the tab says it is loading and takes no
+    // input, and a file that does not answer within the bound is shown as such.
+    void open(const QString &path, std::shared_ptr<const IniSnapshot> file = nullptr);
+    // The window's opening did not get the file in time: the tab says so and saves nothing.
+    void openUnreadable(const QString &path);
     void close();
+
+    bool isLoading() const { return m_loading; }
+    bool isUnreadable() const { return m_unreadable; }
 
     // The rows as shown.
     QList<BellPair> pairs() const;
@@ -47,9 +60,17 @@ public:
     void SpeedButton9Click();
 
 private:
+    void fill(const IniSnapshot &file);
+    // As the schedule tab's: false when it failed (told) or the window closed meanwhile; one
+    // that did not answer in time is told and counted as done.
+    bool write(std::function<bool(IniStore &)> operation);
     void appendRow(const BellPair &pair, const QString &breakText);
     int selectedRow() const;
     void setBreaks();
 
-    IniStore *m_main = nullptr;
+    QString m_path; // empty while closed
+    quint64 m_opening = 0;
+    bool m_loading = false;
+    bool m_unreadable = false;
+    LoadingCover *m_cover = nullptr;
 };

@@ -5,9 +5,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class EntryTile;
+class IniSnapshot;
 class IniStore;
+class LoadingCover;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -35,11 +39,22 @@ public:
 
     Variant variant() const { return m_variant; }
 
-    // The window's showing: fills everything from the open file, kept until close().
-    void open(IniStore &file);
+    // The window's showing: fills everything from dateini.ini at path, whose writes go there
+    // until close(). The file is read through the reader unless the opening hands it over
+    // read (file); meanwhile the editor says it is loading and takes no input, and a file that
+    // does not answer within the bound is shown as such and nothing is saved over it.
+    void open(const QString &path, std::shared_ptr<const IniSnapshot> file = nullptr);
+    // The window's opening did not get the file in time: the editor says so, saves nothing.
+    void openUnreadable(const QString &path);
     // The window's closing: a pending entry is written with what the fields hold (a typed text
-    // is never dropped), then the file is released.
+    // is never dropped), in its turn and without waiting; the operator is told if it did not
+    // land.
     void close();
+
+    bool isLoading() const { return m_loading; }
+    bool isUnreadable() const { return m_unreadable; }
+    // The preview's picture is being decoded.
+    bool isLoadingPicture() const { return m_pictureLoading; }
 
     // Controls; their object names are the window's names (DateEdit1 or DateTimePicker1, ...).
     QDateEdit *dateField = nullptr;
@@ -89,6 +104,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Written;
+    bool isOpen() const { return !m_path.isEmpty() && !m_loading && !m_unreadable; }
+    void fill(std::shared_ptr<const IniSnapshot> file);
+    // One operation on the file, on its write thread after the ones before, waited for with
+    // the event loop running; the pending entry and the entries' contents follow what it did.
+    // False (and the operator told) when it failed or the editor is not open, or when the
+    // window closed meanwhile. One that did not answer in time is told and counted as done,
+    // the pending entry then being keyWhenLate: it lands in its turn once the share answers.
+    bool write(std::function<bool(CalendarWriter::Editor &, IniStore &)> operation,
+               const QString &keyWhenLate);
+    static Written commit(const QString &path, CalendarWriter::Editor editor,
+                          const CalendarWriter::EntryFields &fields);
+    // The preview's picture, decoded off the screen's thread.
+    void loadPicture(const QString &path);
+    void forgetPicture();
     void createControls();
     QLabel *label(const QString &text, QWidget *beside);
     void setPicker(QComboBox *box, quint32 value);
@@ -103,7 +133,15 @@ private:
     QString chooseFile(const QStringList &filters, const QString &title);
 
     Variant m_variant;
-    IniStore *m_file = nullptr;
+    QString m_path; // empty while closed
+    // The file as read at the opening and after each write: what selecting an entry shows.
+    std::shared_ptr<const IniSnapshot> m_content;
+    quint64 m_opening = 0;
+    bool m_loading = false;
+    bool m_unreadable = false;
+    LoadingCover *m_cover = nullptr;
+    quint64 m_pictureRequest = 0;
+    bool m_pictureLoading = false;
     CalendarWriter::Editor m_editor;
     QString m_rememberedPicture;
     QString m_lastFile; // the file dialog's last choice

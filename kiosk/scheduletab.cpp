@@ -2,6 +2,8 @@
 
 #include "common/inistore.h"
 #include "components/dialogs.h"
+#include "components/fileanswer.h"
+#include "components/loadingcover.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
 
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -81,13 +84,49 @@ ScheduleTab::ScheduleTab(QWidget *parent) : QWidget(parent)
 
 ScheduleTab::~ScheduleTab() = default;
 
-void ScheduleTab::open(IniStore &scheduleIni, int hostHeight)
+void ScheduleTab::open(const QString &path, int hostHeight, std::shared_ptr<const IniSnapshot> file)
 {
-    m_schedule = &scheduleIni;
+    m_path = path;
     m_hostHeight = hostHeight;
     if (PageControl3->count() > 0)
         return;
-    const QList<ScheduleSection> sections = ScheduleEditor::readSections(scheduleIni);
+    if (!m_cover)
+        m_cover = new LoadingCover(this);
+    const quint64 opening = ++m_opening;
+    m_unreadable = false;
+    if (file) {
+        fill(*file);
+        return;
+    }
+    m_loading = true;
+    m_cover->showLoading(path);
+    requestIni(path, this, [this, opening](std::shared_ptr<const IniSnapshot> answer) {
+        if (opening != m_opening)
+            return;
+        m_loading = false;
+        if (!answer) {
+            openUnreadable(m_path);
+            return;
+        }
+        fill(*answer);
+    });
+}
+
+void ScheduleTab::openUnreadable(const QString &path)
+{
+    if (!m_cover)
+        m_cover = new LoadingCover(this);
+    ++m_opening;
+    m_loading = false;
+    m_unreadable = true;
+    m_path = path;
+    m_cover->showUnreadable(path);
+}
+
+void ScheduleTab::fill(const IniSnapshot &file)
+{
+    m_cover->uncover();
+    const QList<ScheduleSection> sections = ScheduleEditor::readSections(file);
     PageCounter = quint8(sections.size());
     for (const ScheduleSection &section : sections)
         createPage(section.number, section.name, section.name, section.groups);
@@ -95,13 +134,41 @@ void ScheduleTab::open(IniStore &scheduleIni, int hostHeight)
 
 void ScheduleTab::close()
 {
+    ++m_opening;
+    m_loading = false;
+    m_unreadable = false;
+    if (m_cover)
+        m_cover->uncover();
     for (int n = 1; n <= PageCounter; ++n)
         delete page(n).page;
     // Pages made after the counter wrapped carry numbers below it; none may outlive the window.
     while (PageControl3->count() > 0)
         delete PageControl3->widget(0);
     PopupMenu1->hide();
-    m_schedule = nullptr;
+    m_path.clear();
+}
+
+bool ScheduleTab::write(std::function<bool(IniStore &)> operation)
+{
+    if (m_path.isEmpty() || m_loading || m_unreadable)
+        return false;
+    const QString path = m_path;
+    const quint64 opening = m_opening;
+    QPointer<ScheduleTab> self(this);
+    const std::optional<bool> written =
+        FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
+            IniStore file(path);
+            return operation(file);
+        });
+    if (!self || opening != m_opening)
+        return false;
+    if (!written) {
+        showMessage(window(), WriteQueue::lateText(path));
+        return true;
+    }
+    if (!*written)
+        tellWriteFailed();
+    return *written;
 }
 
 ScheduleTab::Page ScheduleTab::page(int n) const
@@ -226,8 +293,7 @@ int ScheduleTab::selectedRow(const Page &p) const
 
 void ScheduleTab::tellWriteFailed()
 {
-    showMessage(window(),
-                ScheduleEditor::writeFailedText(m_schedule ? m_schedule->path() : QString()));
+    showMessage(window(), ScheduleEditor::writeFailedText(m_path));
 }
 
 void ScheduleTab::warn(const QString &text)
@@ -248,23 +314,30 @@ void ScheduleTab::PageControl3ContextPopup(const QPoint &pos)
 
 void ScheduleTab::AddSectionClick()
 {
-    if (!m_schedule)
+    if (m_path.isEmpty() || m_loading || m_unreadable)
         return;
     ++PageCounter;
     const int n = PageCounter;
     if (page(n).page)
         return;
-    const QString name =
-        m_schedule->readString(QString::number(n), QStringLiteral("razdel"), QString());
-    createPage(n, QStringLiteral("Новый раздел"), name, {});
-    if (!ScheduleEditor::writeSectionCount(*m_schedule, PageControl3->count()))
-        tellWriteFailed();
+    // The new section's name as the file holds it (normally none) is read in the same turn
+    // as the count is written.
+    auto name = std::make_shared<QString>();
+    const int count = PageControl3->count() + 1;
+    write([n, count, name](IniStore &file) {
+        *name = file.readString(QString::number(n), QStringLiteral("razdel"), QString());
+        return ScheduleEditor::writeSectionCount(file, count);
+    });
+    // A count the file refused is told; the page is there all the same.
+    if (m_path.isEmpty())
+        return;
+    createPage(n, QStringLiteral("Новый раздел"), *name, {});
     warn(ScheduleEditor::sectionsWarning(PageControl3->count()));
 }
 
 void ScheduleTab::RemoveSectionClick()
 {
-    if (!m_schedule || PageControl3->count() < 2 || PopupPageIndex >= PageControl3->count())
+    if (m_path.isEmpty() || PageControl3->count() < 2 || PopupPageIndex >= PageControl3->count())
         return;
     const int removed = PopupPageIndex + 1;
     QList<ScheduleSection> following;
@@ -273,11 +346,11 @@ void ScheduleTab::RemoveSectionClick()
         following.append(sectionOf(page(n)));
     }
     // Nothing leaves the screen that the file still holds.
-    if (!ScheduleEditor::removeSection(*m_schedule, removed, following)) {
-        tellWriteFailed();
+    if (!write([removed, following](IniStore &file) {
+            return ScheduleEditor::removeSection(file, removed, following);
+        }))
         return;
-    }
-    delete PageControl3->widget(PopupPageIndex);
+    delete PageControl3->widget(removed - 1);
 }
 
 void ScheduleTab::NewEditNamePageKeyUp(int n)
@@ -346,29 +419,32 @@ void ScheduleTab::NewspeedButtonAddClick(int n)
 void ScheduleTab::NewspeedButtonSaveClick(int n)
 {
     const Page p = page(n);
-    if (!p.page || !m_schedule)
+    if (!p.page || m_path.isEmpty())
         return;
     const ScheduleSection section = sectionOf(p);
-    if (!ScheduleEditor::saveSection(*m_schedule, PageControl3->count(), section)) {
-        tellWriteFailed();
+    const int count = PageControl3->count();
+    if (!write([count, section](IniStore &file) {
+            return ScheduleEditor::saveSection(file, count, section);
+        }))
         return;
-    }
     warn(ScheduleEditor::groupsWarning(int(section.groups.size())));
 }
 
 void ScheduleTab::NewspeedButtonDelClick(int n)
 {
-    const Page p = page(n);
-    if (!p.page || !m_schedule)
+    if (!page(n).page || m_path.isEmpty())
         return;
-    const int row = selectedRow(p);
+    const int row = selectedRow(page(n));
     if (row < 0)
         return;
-    const int section = PageControl3->indexOf(p.page) + 1;
-    if (!ScheduleEditor::deleteGroup(*m_schedule, section, row + 1)) {
-        tellWriteFailed();
+    const int section = PageControl3->indexOf(page(n).page) + 1;
+    if (!write([section, row](IniStore &file) {
+            return ScheduleEditor::deleteGroup(file, section, row + 1);
+        }))
         return;
-    }
+    const Page p = page(n);
+    if (!p.page)
+        return;
     p.list->removeRow(row);
     p.list->clearSelection();
     for (int r = 0; r < p.list->rowCount(); ++r)

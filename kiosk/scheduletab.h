@@ -4,8 +4,13 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class IniSnapshot;
 class IniStore;
 class KeyReleaseEdit;
+class LoadingCover;
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,12 +29,22 @@ public:
     explicit ScheduleTab(QWidget *parent = nullptr);
     ~ScheduleTab() override;
 
-    // The settings window's opening: the section fill from its open store, kept until
-    // close(). hostHeight is the height of the window's tab control (the group lists take
-    // it less 140).
-    void open(IniStore &scheduleIni, int hostHeight = DefaultHostHeight);
+    // The settings window's opening: the section fill from raspisanie.ini at path, whose
+    // writes go there until close(). The file is read through the reader: meanwhile the tab
+    // says it is loading and takes no input; a file that does not answer within the bound is
+    // shown as such and nothing is saved over it. With file (read already, as the window's
+    // opening does) the pages are there at once. hostHeight is the height of the window's tab
+    // control (the group lists take it less 140).
+    void open(const QString &path, int hostHeight = DefaultHostHeight,
+              std::shared_ptr<const IniSnapshot> file = nullptr);
+    // The window's opening did not get the file in time: the tab says so and saves nothing.
+    void openUnreadable(const QString &path);
     // The window's closing: destroys the pages built since open().
     void close();
+
+    bool isLoading() const { return m_loading; }
+    // Open on a file that did not answer: the tab takes no input.
+    bool isUnreadable() const { return m_unreadable; }
 
     static constexpr int DefaultHostHeight = 527;
 
@@ -70,6 +85,12 @@ public:
     void NewspeedButtonDelClick(int n);
 
 private:
+    void fill(const IniSnapshot &file);
+    // One operation on the file, on its write thread after the ones before, waited for with
+    // the event loop running. False (and the operator told) when it failed, or when the
+    // window closed meanwhile; an operation that did not answer in time is told and counted
+    // as done: it lands in its turn once the share answers.
+    bool write(std::function<bool(IniStore &)> operation);
     void createPage(int n, const QString &caption, const QString &sectionName,
                     const QList<ScheduleGroup> &groups);
     // The section as the page shows it, numbered by its position.
@@ -78,6 +99,11 @@ private:
     void tellWriteFailed();
     void warn(const QString &text);
 
-    IniStore *m_schedule = nullptr;
+    QString m_path; // empty while closed
     int m_hostHeight = DefaultHostHeight;
+    // Each opening and closing; an answer for an earlier one is dropped.
+    quint64 m_opening = 0;
+    bool m_loading = false;
+    bool m_unreadable = false;
+    LoadingCover *m_cover = nullptr;
 };

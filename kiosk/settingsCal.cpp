@@ -2,7 +2,6 @@
 
 #include "MyCalendar.h"
 #include "calendareditor.h"
-#include "common/inistore.h"
 #include "model/calendar.h"
 #include "model/platform.h"
 #include "model/runtimesettings.h"
@@ -44,13 +43,13 @@ void TFormCalendarSetting::FormShow()
         ? FormCalendar->CalendarDataFolder
         : Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath,
                                        Platform::programFolder());
-    m_file = std::make_unique<IniStore>(Calendar::filePath(folder));
-    Editor->open(*m_file);
+    m_file = Calendar::filePath(folder);
+    Editor->open(m_file);
 }
 
 void TFormCalendarSetting::FormClose()
 {
     m_shown = false;
     Editor->close();
-    m_file.reset();
+    m_file.clear();
 }

@@ -2,14 +2,12 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class CalendarEditor;
-class IniStore;
 
 // Calendar settings window: the calendar editor over dateini.ini in the folder the calendar
-// viewer resolved last, opened from the viewer (Ctrl+F3 and the password). The file is held
-// from showing to closing.
+// viewer resolved last, opened from the viewer (Ctrl+F3 and the password). The window shows
+// at once; the editor reads the file through the reader and writes it through the write
+// queue, from showing to closing.
 class TFormCalendarSetting : public QDialog
 {
     Q_OBJECT
@@ -18,8 +16,8 @@ public:
     ~TFormCalendarSetting() override;
 
     CalendarEditor *Editor = nullptr;
-    // The file of the current showing; null while closed.
-    IniStore *file() const { return m_file.get(); }
+    // The file of the current showing; empty while closed.
+    QString file() const { return m_file; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -29,6 +27,6 @@ private:
     void FormShow();
     void FormClose();
 
-    std::unique_ptr<IniStore> m_file;
+    QString m_file;
     bool m_shown = false;
 };

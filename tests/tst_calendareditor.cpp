@@ -13,6 +13,7 @@
 #include "model/clock.h"
 #include "model/idle.h"
 #include "model/runtimesettings.h"
+#include "model/writequeue.h"
 #include "settingsCal.h"
 #include "testsupport.h"
 #include "windows.h"
@@ -161,6 +162,9 @@ CalendarEditor *CalendarEditorTest::open(CalendarEditor::Variant variant)
             showViewer();
         FormCalendarSetting->show();
         FormCalendarSetting->activateWindow();
+        // The window reads its file through the reader.
+        if (!QTest::qWaitFor([] { return !FormCalendarSetting->Editor->isLoading(); }, 5000))
+            return nullptr;
         return FormCalendarSetting->Editor;
     }
     Form3->show();
@@ -170,10 +174,16 @@ CalendarEditor *CalendarEditorTest::open(CalendarEditor::Variant variant)
 
 void CalendarEditorTest::close(CalendarEditor::Variant variant)
 {
-    if (variant == CalendarEditor::Variant::SettingsWindow)
+    QString file;
+    if (variant == CalendarEditor::Variant::SettingsWindow) {
+        file = FormCalendarSetting->file();
         FormCalendarSetting->hide();
-    else
+    } else {
+        file = Form3->CalendarIni ? Form3->CalendarIni->path() : QString();
         Form3->hide();
+    }
+    // A pending entry is written in its turn as the window closes.
+    QTRY_COMPARE(WriteQueue::instance().pendingCount(file), 0);
 }
 
 void CalendarEditorTest::addVariants()
@@ -525,7 +535,7 @@ void CalendarEditorTest::selectingShowsTheEntry()
     selectEntry(e, "8.3.2027");
     QCOMPARE(e->RichEdit1->toPlainText(), "8 Марта");
     QCOMPARE(e->AdvMetroTile1->text(), "<body> <p align=\"center\"> 8 Марта </p> </body>");
-    QVERIFY(e->AdvMetroTile1->hasPicture());
+    QTRY_VERIFY(e->AdvMetroTile1->hasPicture());
     QCOMPARE(e->fileField->text(), path("page.html"));
     QCOMPARE(e->rememberedPicture(), path("mar8.png"));
     if (tab)
@@ -535,6 +545,8 @@ void CalendarEditorTest::selectingShowsTheEntry()
     selectEntry(e, "10.3.2027");
     QCOMPARE(e->RichEdit1->toPlainText(), "Здесь должен быть Ваш текст");
     QCOMPARE(e->AdvMetroTile1->plainText(), "Здесь должен быть Ваш текст");
+    // The picture is decoded off the screen's thread.
+    QTRY_VERIFY(!e->isLoadingPicture());
     QVERIFY(!e->AdvMetroTile1->hasPicture());
     QCOMPARE(e->fileField->text(), "");
     if (tab)
@@ -602,7 +614,7 @@ void CalendarEditorTest::pictureChosenThroughTheSeam()
     };
     QTest::mouseClick(e->SpeedButton5, Qt::LeftButton);
     QVERIFY(nonNative);
-    QVERIFY(e->AdvMetroTile1->hasPicture());
+    QTRY_VERIFY(e->AdvMetroTile1->hasPicture());
     QCOMPARE(e->rememberedPicture(), chosen);
     if (tab)
         QCOMPARE(e->pictureField->text(), chosen);
@@ -621,6 +633,7 @@ void CalendarEditorTest::pictureChosenThroughTheSeam()
     // A picture that cannot be decoded leaves the preview empty, without a message.
     chosen = path("broken.png");
     QTest::mouseClick(e->SpeedButton5, Qt::LeftButton);
+    QTRY_VERIFY(!e->isLoadingPicture());
     QVERIFY(!e->AdvMetroTile1->hasPicture());
     QVERIFY(m_dialogs.messages.isEmpty());
 }
@@ -650,6 +663,7 @@ void CalendarEditorTest::deleteEntry()
     QCOMPARE(e->ListBox1->currentRow(), -1);
     QCOMPARE(e->RichEdit1->toPlainText(), "");
     QCOMPARE(e->AdvMetroTile1->text(), "");
+    QTRY_VERIFY(!e->isLoadingPicture());
     QVERIFY(!e->AdvMetroTile1->hasPicture());
     QCOMPARE(e->fileField->text(), "");
     QCOMPARE(e->rememberedPicture(), "");
@@ -883,6 +897,7 @@ void CalendarEditorTest::endToEndThroughTheGate()
 
     bool edited = false;
     QDate shownDate;
+    QString settingsFile;
     m_dialogs.onModal = [&](QDialog *dialog) {
         if (dialog == Form4) {
             type(Form4->Edit1, "5730");
@@ -891,6 +906,10 @@ void CalendarEditorTest::endToEndThroughTheGate()
         }
         if (dialog == FormCalendarSetting) {
             CalendarEditor *e = FormCalendarSetting->Editor;
+            settingsFile = FormCalendarSetting->file();
+            // The window reads its file through the reader.
+            if (!QTest::qWaitFor([e] { return !e->isLoading(); }, 5000))
+                return int(QDialog::Rejected);
             shownDate = e->dateField->date();
             chooseKind(e, e->Myevent);
             type(e->RichEdit1, "День открытых дверей");
@@ -907,6 +926,8 @@ void CalendarEditorTest::endToEndThroughTheGate()
     showViewer();
     QTest::keyClick(FormCalendar, Qt::Key_F3, Qt::ControlModifier);
     QVERIFY(edited);
+    // The pending entry is written in its turn as the window closes.
+    QTRY_COMPARE(WriteQueue::instance().pendingCount(settingsFile), 0);
     QCOMPARE(shownDate, QDate(2027, 3, 14));
     QVERIFY(!FormCalendarSetting->isVisible());
     QVERIFY(m_dialogs.messages.isEmpty());

@@ -176,8 +176,10 @@ void ScheduleTabsTest::openWindow()
 {
     m_scheduleIni = std::make_unique<IniStore>(schedulePath());
     m_mainIni = std::make_unique<IniStore>(mainPath());
-    m_schedule->open(*m_scheduleIni, m_window->height());
-    m_bells->open(*m_mainIni);
+    m_schedule->open(schedulePath(), m_window->height());
+    m_bells->open(mainPath());
+    // The tabs read their files through the reader.
+    QTRY_VERIFY(!m_schedule->isLoading() && !m_bells->isLoading());
 }
 
 void ScheduleTabsTest::closeWindow()
@@ -796,8 +798,9 @@ void ScheduleTabsTest::vanishedFolderTellsTheOperator()
     m_mainIni = std::make_unique<IniStore>(folder + "/vitrina.ini");
     QVERIFY(m_scheduleIni->writeString("ini", "countrazdel", "2"));
     QVERIFY(m_mainIni->writeString("Raspisanie", "Count", "2"));
-    m_schedule->open(*m_scheduleIni, m_window->height());
-    m_bells->open(*m_mainIni);
+    m_schedule->open(m_scheduleIni->path(), m_window->height());
+    m_bells->open(m_mainIni->path());
+    QTRY_VERIFY(!m_schedule->isLoading() && !m_bells->isLoading());
     QCOMPARE(m_schedule->PageControl3->count(), 2);
     QVERIFY(QDir(folder).removeRecursively());
 

@@ -4,9 +4,12 @@
 #include "Unit3.h"
 #include "Unit5.h"
 #include "Unit6.h"
+#include "belltab.h"
+#include "calendareditor.h"
 #include "common/inistore.h"
 #include "components/daygrid.h"
 #include "components/entrytile.h"
+#include "components/maskedit.h"
 #include "components/picshow.h"
 #include "components/pictures.h"
 #include "components/scrollingtext.h"
@@ -19,18 +22,24 @@
 #include "model/runtimesettings.h"
 #include "model/weatherfetch.h"
 #include "model/writequeue.h"
+#include "scheduletab.h"
+#include "settingsCal.h"
 #include "testsupport.h"
 #include "windows.h"
 #include "xdotoolsupport.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMutex>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -230,6 +239,10 @@ private slots:
     void calendarOpensAndTicksWhileShareHangs();
     void calendarTileWaitsForNoHungPicture();
     void settingsWindowDuringHang();
+    void settingsTabsDuringHang_data();
+    void settingsTabsDuringHang();
+    void calendarSettingsWindowDuringHang();
+    void calendarPreviewWaitsForNoHungPicture();
     void videoScreenOpensOnHungFolder();
 
     // The real program.
@@ -239,6 +252,13 @@ private:
     // The main screen with its photo folder on the share (pictures a, b, c), the strip's
     // advance left to the test; empty when it could not be set up.
     QString startWithPhotosOn(HangingShare &share);
+    // The calendar on dateini.ini and two entry pictures on the share, opened while it
+    // answers, with its file read (null when it could not be); why the share is missing.
+    QString openCalendarOnShare(HangingShare &share, std::unique_ptr<TFormCalendar> &viewer);
+    // The settings window's files on the share: the locator names vitrina.ini there, with
+    // two bell pairs, raspisanie.ini with one section and dateini.ini with one entry; the
+    // windows are created anew. Empty when it could not be set up.
+    QString settingsFilesOn(HangingShare &share);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingDialogs m_dialogs;
@@ -632,18 +652,29 @@ void touchDay(TFormCalendar &viewer, int day)
 
 } // namespace
 
+QString ShareTest::openCalendarOnShare(HangingShare &share, std::unique_ptr<TFormCalendar> &viewer)
+{
+    if (QString why = share.start(); !why.isEmpty())
+        return why;
+    if (!calendarOnShare(share))
+        return {};
+    // Long enough that a pause of the whole bound cannot pass for a busy machine.
+    FileReader::instance().setBound(1500);
+    viewer = std::make_unique<TFormCalendar>();
+    viewer->show();
+    if (!QTest::qWaitFor([&] { return !viewer->isReadingFile(); }, 5000))
+        viewer.reset();
+    return {};
+}
+
 void ShareTest::calendarOpensAndTicksWhileShareHangs()
 {
     HangingShare share;
-    if (const QString why = share.start(); !why.isEmpty())
+    std::unique_ptr<TFormCalendar> viewer;
+    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
         QSKIP(qPrintable(why));
-    QVERIFY(calendarOnShare(share));
-    // Long enough that a pause of the whole bound cannot pass for a busy machine.
+    QVERIFY(viewer);
     FileReader &reader = FileReader::instance();
-    reader.setBound(1500);
-    auto viewer = std::make_unique<TFormCalendar>();
-    viewer->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
     touchDay(*viewer, 10);
     QVERIFY(viewer->AdvMetroTile1->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(viewer->AdvMetroTile1->hasPicture(), 5000);
@@ -693,14 +724,11 @@ void ShareTest::calendarOpensAndTicksWhileShareHangs()
 void ShareTest::calendarTileWaitsForNoHungPicture()
 {
     HangingShare share;
-    if (const QString why = share.start(); !why.isEmpty())
+    std::unique_ptr<TFormCalendar> viewer;
+    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
         QSKIP(qPrintable(why));
-    QVERIFY(calendarOnShare(share));
+    QVERIFY(viewer);
     FileReader &reader = FileReader::instance();
-    reader.setBound(1500);
-    auto viewer = std::make_unique<TFormCalendar>();
-    viewer->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!viewer->isReadingFile(), 5000);
 
     // The picture's share stops answering after the file was read.
     QVERIFY(share.hang());
@@ -847,6 +875,306 @@ void ShareTest::settingsWindowDuringHang()
     QVERIFY(share.release());
     QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
     QCOMPARE(TestSupport::readBytes(backed), before);
+}
+
+QString ShareTest::settingsFilesOn(HangingShare &share)
+{
+    const QString shared = share.path() + QStringLiteral("/vitrina.ini");
+    if (!writeSettings(Platform::inProgramFolder(QStringLiteral("filesetting.ini")),
+                       "[file]\nfiledir=" + shared.toUtf8() + "\n[ini]\nfile=1\n")
+        || !writeSettings(share.backing() + QStringLiteral("/vitrina.ini"),
+                          "[ini]\nfile=1\n[Raspisanie]\nCount=2\n[RaspisanieStart]\n"
+                          "1=08:30:00\n2=10:10:00\n[RaspisanieStop]\n1=10:00:00\n2=11:40:00\n")
+        || !writeSettings(share.backing() + QStringLiteral("/raspisanie.ini"),
+                          "[ini]\nfile=1\ncountrazdel=1\n[1]\nRazdel=Колледж\nCountgroup=1\n"
+                          "Group1=ИС-21\nDir1=a.pdf\n")
+        || !writeSettings(share.backing() + QStringLiteral("/dateini.ini"),
+                          "[ini]\nfile=1\n[10.3.2027]\neventday=1\nevent=<p>Десятое</p>\n"))
+        return {};
+    Clock::setSource([] { return QDateTime(QDate(2027, 3, 14), QTime(10, 0)); });
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    Form1->Timer1->stop();
+    return shared;
+}
+
+namespace {
+
+enum class SettingsTab { Schedule, Bells, Calendar };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SettingsTab)
+
+void ShareTest::settingsTabsDuringHang_data()
+{
+    QTest::addColumn<SettingsTab>("tab");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("schedule tab: a section saved") << SettingsTab::Schedule << "raspisanie.ini";
+    QTest::newRow("bell tab: a pair deleted") << SettingsTab::Bells << "vitrina.ini";
+    QTest::newRow("calendar tab: an entry added") << SettingsTab::Calendar << "dateini.ini";
+}
+
+// The settings window's schedule, bell and calendar tabs on a share that hangs: a write waits
+// with the event loop running, is reported when it does not answer in time and lands in its
+// turn once the share answers; opened during the hang, a tab says its file does not answer and
+// writes nothing over it.
+void ShareTest::settingsTabsDuringHang()
+{
+    QFETCH(SettingsTab, tab);
+    QFETCH(QString, file);
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(!settingsFilesOn(share).isEmpty());
+    auto windowsGo = qScopeGuard([&] {
+        share.release();
+        destroyWindows();
+    });
+    const QString backed = share.backing() + u'/' + file;
+    const QString shared = share.path() + u'/' + file;
+    // Long enough that a pause of the whole bound cannot pass for a busy machine.
+    FileReader::instance().setBound(1500);
+
+    QWidget *page = tab == SettingsTab::Schedule ? Form3->TabSheet3
+        : tab == SettingsTab::Bells              ? Form3->TabSheet4
+                                                 : Form3->TabSheet2;
+    // The operator's change on the tab: one write of its file.
+    auto change = [&] {
+        Form3->PageControl1->setCurrentWidget(page);
+        switch (tab) {
+        case SettingsTab::Schedule: {
+            const ScheduleTab::Page p = Form3->ScheduleTab1->page(1);
+            p.editName->setText(QStringLiteral("Корпус"));
+            QTest::mouseClick(p.save, Qt::LeftButton);
+            break;
+        }
+        case SettingsTab::Bells:
+            Form3->BellTab1->ListView1->selectRow(1);
+            QTest::mouseClick(Form3->BellTab1->SpeedButton8, Qt::LeftButton);
+            break;
+        case SettingsTab::Calendar:
+            Form3->CalendarTab1->dateField->setDate(QDate(2027, 3, 20));
+            Form3->CalendarTab1->kindChosen(CalendarEntryKind::Event);
+            break;
+        }
+    };
+    auto landed = [&] {
+        const IniSnapshot ini(backed);
+        switch (tab) {
+        case SettingsTab::Schedule:
+            return ini.readString("1", "Razdel", QString()) == QStringLiteral("Корпус");
+        case SettingsTab::Bells:
+            return ini.readString("Raspisanie", "Count", QString()) == QStringLiteral("1");
+        case SettingsTab::Calendar:
+            return ini.readString("20.3.2027", "eventday", QString()) == QStringLiteral("1");
+        }
+        return false;
+    };
+    QWidget *editor = tab == SettingsTab::Schedule ? static_cast<QWidget *>(Form3->ScheduleTab1)
+        : tab == SettingsTab::Bells                ? static_cast<QWidget *>(Form3->BellTab1)
+                                                   : static_cast<QWidget *>(Form3->CalendarTab1);
+    // What would write the file on a tab that has no file: a section added, an empty bell
+    // list saved, an entry added.
+    auto writeAnyway = [&] {
+        switch (tab) {
+        case SettingsTab::Schedule:
+            Form3->ScheduleTab1->AddSectionClick();
+            break;
+        case SettingsTab::Bells:
+            Form3->BellTab1->SpeedButton9Click();
+            break;
+        case SettingsTab::Calendar:
+            Form3->CalendarTab1->kindChosen(CalendarEntryKind::Event);
+            break;
+        }
+    };
+    auto unreadable = [&] {
+        return tab == SettingsTab::Schedule ? Form3->ScheduleTab1->isUnreadable()
+            : tab == SettingsTab::Bells     ? Form3->BellTab1->isUnreadable()
+                                            : Form3->CalendarTab1->isUnreadable();
+    };
+
+    std::function<void()> act;
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        if (dialog == Form3)
+            act();
+        return 0;
+    };
+
+    // Opened while the share answers; the change is made while it hangs.
+    TickGaps ticker;
+    bool enabledAfter = false;
+    act = [&] {
+        QVERIFY(!unreadable());
+        QVERIFY(share.hang());
+        ticker.start();
+        change();
+        enabledAfter = editor->isEnabled();
+        QVERIFY(share.release());
+        QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(shared), 0, 5000);
+        Form3->close();
+    };
+    showModal(Form3);
+    const qint64 longest = ticker.longest();
+    // The calendar's pending entry is written as the window closes.
+    QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(shared), 0, 5000);
+    qInfo("%s: longest gap between ticks while the write waited: %lld ms", QTest::currentDataTag(),
+          longest);
+    QVERIFY(ticker.ticks() > 10);
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY(enabledAfter);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messages.at(0).text.contains(QStringLiteral("не ответил")),
+             qPrintable(m_dialogs.messages.at(0).text));
+    QVERIFY(landed());
+
+    // Opened while the share hangs: the tab says so and saves nothing over the file.
+    m_dialogs.messages.clear();
+    const QByteArray before = TestSupport::readBytes(backed);
+    QVERIFY(share.hang());
+    bool saidSo = false;
+    bool input = true;
+    act = [&] {
+        saidSo = unreadable();
+        input = editor->isEnabled();
+        writeAnyway();
+        Form3->close();
+    };
+    ticker.start();
+    showModal(Form3);
+    const qint64 atOpening = ticker.longest();
+    qInfo("%s: longest gap between ticks at an opening during the hang: %lld ms",
+          QTest::currentDataTag(), atOpening);
+    QVERIFY2(atOpening < NoStallMs, qPrintable(QString::number(atOpening)));
+    QVERIFY(saidSo);
+    QVERIFY(!input);
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
+    QCOMPARE(WriteQueue::instance().pendingCount(shared), 0);
+    QCOMPARE(TestSupport::readBytes(backed), before);
+}
+
+// The calendar settings window on a share that hangs: it shows at once saying it is loading,
+// past the bound that the file does not answer (nothing to save), and answering again it
+// opens with the file; a change made while the share hangs is reported and lands afterwards.
+void ShareTest::calendarSettingsWindowDuringHang()
+{
+    HangingShare share;
+    std::unique_ptr<TFormCalendar> viewer;
+    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(viewer);
+    // The settings window takes its folder from the calendar under it.
+    FormCalendar = viewer.get();
+    auto settings = std::make_unique<TFormCalendarSetting>();
+    auto released = qScopeGuard([&] {
+        share.release();
+        FormCalendar = nullptr;
+    });
+    CalendarEditor *editor = settings->Editor;
+    const QString backed = share.backing() + QStringLiteral("/dateini.ini");
+    const QByteArray before = TestSupport::readBytes(backed);
+
+    QVERIFY(share.hang());
+    TickGaps ticker;
+    ticker.start();
+    settings->show();
+    QVERIFY(settings->isVisible());
+    QVERIFY(editor->isLoading());
+    QVERIFY(!editor->isEnabled());
+    if (const QString shots = qEnvironmentVariable("TABLO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QVERIFY(settings->grab().save(shots + QStringLiteral("/calendar-settings-loading.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 5000);
+    QVERIFY(editor->isUnreadable());
+    QVERIFY(!editor->isEnabled());
+    QCOMPARE(editor->ListBox1->count(), 0);
+    if (const QString shots = qEnvironmentVariable("TABLO_SCREENSHOT_DIR"); !shots.isEmpty())
+        QVERIFY(settings->grab().save(shots + QStringLiteral("/calendar-settings-no-answer.png")));
+    const qint64 atOpening = ticker.longest();
+    qInfo("longest gap between ticks at an opening during the hang: %lld ms", atOpening);
+    QVERIFY(ticker.ticks() > 10);
+    QVERIFY2(atOpening < NoStallMs, qPrintable(QString::number(atOpening)));
+    settings->hide();
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(settings->file()), 0, 5000);
+    QCOMPARE(TestSupport::readBytes(backed), before);
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    // Answering again: the window opens with the file; a look saved during a hang waits
+    // with the screen going on, is reported, and lands once the share answers.
+    settings->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 5000);
+    QVERIFY(!editor->isUnreadable());
+    QVERIFY(editor->isEnabled());
+    QCOMPARE(editor->ListBox1->count(), 2);
+    const QString path = settings->file();
+    QVERIFY(share.hang());
+    ticker.start();
+    editor->fontSizeField->setText(QStringLiteral("22"));
+    QTest::mouseClick(editor->saveLookButton, Qt::LeftButton);
+    const qint64 atSave = ticker.longest();
+    qInfo("longest gap between ticks while a save waited: %lld ms", atSave);
+    QVERIFY2(atSave < NoStallMs, qPrintable(QString::number(atSave)));
+    QVERIFY(editor->isEnabled());
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messages.at(0).text.contains(QStringLiteral("не ответил")),
+             qPrintable(m_dialogs.messages.at(0).text));
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(WriteQueue::instance().pendingCount(path), 0, 5000);
+    QCOMPARE(IniSnapshot(backed).readString("ini", "fontsize", QString()), "22");
+    settings->hide();
+}
+
+// The calendar editor's preview decodes its picture off the screen's thread: selecting an
+// entry whose picture hangs shows its text at once, the picture not at all past the bound,
+// and answering again the picture as the calendar's tile shows it.
+void ShareTest::calendarPreviewWaitsForNoHungPicture()
+{
+    HangingShare share;
+    std::unique_ptr<TFormCalendar> viewer;
+    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(viewer);
+    // The settings window takes its folder from the calendar under it.
+    FormCalendar = viewer.get();
+    auto settings = std::make_unique<TFormCalendarSetting>();
+    auto released = qScopeGuard([&] {
+        share.release();
+        FormCalendar = nullptr;
+    });
+    CalendarEditor *editor = settings->Editor;
+    settings->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 5000);
+    QCOMPARE(editor->ListBox1->count(), 2);
+
+    QVERIFY(share.hang());
+    TickGaps ticker;
+    ticker.start();
+    editor->ListBox1->setCurrentRow(1);
+    QCOMPARE(editor->RichEdit1->toPlainText(), QStringLiteral("Одиннадцатое"));
+    QVERIFY(editor->isLoadingPicture());
+    QVERIFY(!editor->AdvMetroTile1->hasPicture());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingPicture(), 5000);
+    QVERIFY(!editor->AdvMetroTile1->hasPicture());
+    editor->ListBox1->setCurrentRow(0);
+    QCOMPARE(editor->RichEdit1->toPlainText(), QStringLiteral("Десятое"));
+    const qint64 longest = ticker.longest();
+    qInfo("longest gap between ticks while the preview's picture hung: %lld ms", longest);
+    QVERIFY(ticker.ticks() > 10);
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    // Answering again, the picture comes, looking as the preview decoded on the screen's own
+    // thread looked.
+    QVERIFY(share.release());
+    editor->ListBox1->setCurrentRow(1);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->AdvMetroTile1->hasPicture(), 5000);
+    const QImage shown = editor->AdvMetroTile1->grab().toImage();
+    QVERIFY(editor->AdvMetroTile1->setPicture(share.path() + QStringLiteral("/eleven.png")));
+    QCOMPARE(shown, editor->AdvMetroTile1->grab().toImage());
+    settings->hide();
 }
 
 QString ShareTest::startWithPhotosOn(HangingShare &share)

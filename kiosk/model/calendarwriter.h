@@ -76,6 +76,8 @@ public:
     void setFile(IniStore *file) { m_file = file; }
 
     const QString &CurrentEntryKey() const { return m_currentEntryKey; }
+    // An editor whose write is still on its way takes the key the write leaves.
+    void setCurrentEntryKey(const QString &key) { m_currentEntryKey = key; }
 
     // Writes the kind of the date's entry (appending a new section) and commits the pending
     // entry with the fields, in one write; the date's key becomes the pending entry.

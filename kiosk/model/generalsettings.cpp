@@ -147,9 +147,8 @@ OpeningFiles readOpeningFiles(const QString &locatorPath, const QString &default
         QDir::toNativeSeparators(QFileInfo(f.mainPath).absolutePath()) + QDir::separator();
     f.schedulePath = folder + StartupSettings::ScheduleFileName;
     f.calendarPath = folder + Calendar::FileName;
-    // Read once here, so that the tabs' first reads find the files answering.
-    (void)IniSnapshot(f.schedulePath).isReadable();
-    (void)IniSnapshot(f.calendarPath).isReadable();
+    f.schedule = std::make_shared<const IniSnapshot>(f.schedulePath);
+    f.calendar = std::make_shared<const IniSnapshot>(f.calendarPath);
     return f;
 }
 

@@ -78,7 +78,7 @@ void refreshStyleName(const IniReader &main, RuntimeSettings &state);
 
 // What the opening reads: the settings file's location from the locator (defaultMain when
 // it names none), whether that is a folder, the file itself (null for a folder) and the
-// paths of the schedule and calendar files beside it.
+// schedule and calendar files beside it, for the other tabs.
 struct OpeningFiles
 {
     QString mainPath;
@@ -86,6 +86,8 @@ struct OpeningFiles
     std::shared_ptr<const IniSnapshot> main;
     QString schedulePath;
     QString calendarPath;
+    std::shared_ptr<const IniSnapshot> schedule;
+    std::shared_ptr<const IniSnapshot> calendar;
 };
 OpeningFiles readOpeningFiles(const QString &locatorPath, const QString &defaultMain);
 

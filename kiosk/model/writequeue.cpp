@@ -2,6 +2,7 @@
 
 #include "model/filereader.h"
 
+#include <QDir>
 #include <QThreadPool>
 
 WriteQueue &WriteQueue::instance()
@@ -9,6 +10,14 @@ WriteQueue &WriteQueue::instance()
     // Never destroyed, like the reader: a thread stuck on a share must not hold the end.
     static WriteQueue *queue = new WriteQueue;
     return *queue;
+}
+
+QString WriteQueue::lateText(const QString &path)
+{
+    return QStringLiteral("Файл %1 не ответил за %2 с: изменение будет записано, когда файл "
+                          "станет доступен.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(bound() / 1000.0);
 }
 
 int WriteQueue::bound()

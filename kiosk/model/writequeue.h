@@ -57,6 +57,10 @@ public:
     // Writes of this file asked for and not yet returned, stuck ones included.
     int pendingCount(const QString &file) const { return m_pending.value(file); }
 
+    // The operator's message for a write of path that did not answer within the bound: it
+    // lands in its turn once the share answers.
+    static QString lateText(const QString &path);
+
 private:
     WriteQueue() = default;
     static int bound();
