@@ -38,8 +38,8 @@ inline QByteArray cp1251(const QString &text)
 } // namespace TestSupport
 
 // main() for a widget test that may create the browser engine; only for tests that link
-// the components.
-#if __has_include("browserview.h")
+// the components (the only ones that see the browser engine's headers).
+#if __has_include(<QWebEngineView>)
 #include "components/browserview.h"
 
 #include <QApplication>
@@ -54,4 +54,4 @@ inline QByteArray cp1251(const QString &text)
         return QTest::qExec(&test, argc, argv);                                                    \
     }
 
-#endif // __has_include("browserview.h")
+#endif // __has_include(<QWebEngineView>)

@@ -37,12 +37,9 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
 // and decoded on the reader's threads (FileReader: its bound; the same page asked for again
 // while it is stuck joins it), never on the calling thread, and kept as decodeStretchedAll
 // keeps them. done gets the pictures in the order of paths, or std::nullopt when they did not
-// come within the bound. The calling thread waits while tiles keep coming, until none has
-// come for FileReader::QuickAnswerMs: a page that answers is shown in the same event, before
-// this returns; a share that hangs costs that short wait, and done is called later on
-// context's thread (not at all when context is gone).
-void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject *context,
-                            std::function<void(std::optional<QList<QImage>>)> done);
+// come within the bound, always later on context's thread (not at all when context is gone).
+void decodeStretchedAllLater(const QStringList &paths, const QSize &size, QObject *context,
+                             std::function<void(std::optional<QList<QImage>>)> done);
 qint64 tileCacheLimit();
 void setTileCacheLimit(qint64 bytes);
 // The bytes of the pictures kept now.
