@@ -85,8 +85,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Unit5pages.cpp: the listing, the folder checks and the tiles' filling; Unit5enlarged.cpp:
-    // the enlarged view.
+    // Beside Unit5.cpp: Unit5pages.cpp (the listing, the folder checks, the tiles' filling)
+    // and Unit5enlarged.cpp (the enlarged view).
+
     // The button pictures in colours that stand out against the present theme.
     void paintGlyphs();
     void FormCreate();

@@ -50,9 +50,10 @@ void clearTileCache();
 
 // Decodes, on a background thread, the pictures of paths at size that are not kept yet, and
 // keeps them as decodeStretchedAll would, so that showing them later finds them at once.
-// Never waits for the background work: a request replaces one that is still queued or
-// running (what that one has decoded so far is still kept). The kept pictures are handed over
-// on the user-interface thread; call it from there, with the application object alive.
+// Never waits, neither for the background work nor for the files (whether a kept picture is
+// still its file's is looked at on that thread): a request replaces one that is still queued
+// or running (what that one has decoded so far is still kept). The kept pictures are handed
+// over on the user-interface thread; call it from there, with the application object alive.
 void prefetchStretched(const QStringList &paths, const QSize &size);
 // True from a prefetch request until its pictures are kept (or it was stopped).
 bool isPrefetching();
