@@ -1,19 +1,14 @@
 #include "Unit5.h"
 
-#include "Unit1.h"
-#include "components/dialogs.h"
+#include "components/phototile.h"
 #include "components/picshow.h"
+#include "components/pictures.h"
 #include "components/themes.h"
-#include "model/filereader.h"
 #include "model/idle.h"
 #include "model/photolist.h"
-#include "model/runtimesettings.h"
-#include "windows.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -94,70 +89,6 @@ QIcon glyphIcon(Glyph glyph, const QSize &size, const QColor &background)
 }
 
 } // namespace
-
-TPhotoTile::TPhotoTile(QWidget *parent) : QWidget(parent)
-{ }
-
-void TPhotoTile::setPhoto(int index, const QImage &picture)
-{
-    m_index = index;
-    m_picture = picture;
-    m_pending = false;
-    update();
-}
-
-void TPhotoTile::setPending(int index)
-{
-    m_index = index;
-    m_picture = QImage();
-    m_pending = true;
-    update();
-}
-
-QString TPhotoTile::brokenText()
-{
-    return QStringLiteral("Фото не удаётся показать");
-}
-
-void TPhotoTile::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (isBroken()) {
-        // Dark grey with a crossed frame and white text reads on every theme.
-        p.fillRect(rect(), QColor(64, 64, 64));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(220, 60, 60), 4));
-        const QRect frame = rect().adjusted(4, 4, -4, -4);
-        p.drawRect(frame);
-        p.drawLine(frame.topLeft(), frame.bottomRight());
-        p.drawLine(frame.topRight(), frame.bottomLeft());
-        QFont font = p.font();
-        font.setPixelSize(qBound(10, height() / 10, 24));
-        font.setBold(true);
-        p.setFont(font);
-        // The text on a grey ground of its own, clear of the cross.
-        const QRect inner = frame.adjusted(6, 6, -6, -6);
-        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-        const QRect text = p.boundingRect(inner, flags, brokenText());
-        p.fillRect(text.adjusted(-8, -4, 8, 4) & inner, QColor(64, 64, 64));
-        p.setPen(Qt::white);
-        p.drawText(inner, flags, brokenText());
-        return;
-    }
-    if (m_picture.isNull())
-        return;
-    p.drawImage(rect(), m_picture);
-}
-
-void TPhotoTile::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        emit doubleClicked();
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent)
 {
@@ -319,22 +250,16 @@ void TForm5::hideEvent(QHideEvent *event)
 
 void TForm5::FormShow()
 {
-    const quint64 session = ++m_session;
+    m_answers.dropAll();
     Timer1->start();
     // The page stands at once with empty tiles; the listing fills it when it comes.
     PageCursor = 0;
     placeControls();
     createTiles();
     EmptyNotice->hide();
-    listFolder([this, session](bool listed) {
-        if (session != m_session)
-            return;
+    listFolder([this](bool listed) {
         if (!listed) {
-            // Not from inside the showing itself: the modal loop may not have started yet.
-            QTimer::singleShot(0, this, [this, session] {
-                if (session == m_session)
-                    failListing();
-            });
+            failListing();
             return;
         }
         PageCursor = 0;
@@ -371,116 +296,11 @@ void TForm5::showEmptyNotice()
 void TForm5::FormClose()
 {
     // Answers still on their way belong to this opening: they are dropped.
-    ++m_session;
-    ++m_fill;
-    ++m_photoRequest;
+    m_answers.dropAll();
     Timer1->stop();
     destroyTiles();
     // No page is turned any more.
     Pictures::cancelPrefetch();
-}
-
-void TForm5::listFolder(std::function<void(bool)> then)
-{
-    ViewerPhotoList.clear();
-    if (Form1)
-        Form1->restartPhotoStrip();
-    const QString folder = runtimeSettings().PhotoFolder;
-    // A share that does not answer in time counts as no access.
-    FileReader::instance().requestSoon<std::optional<QStringList>>(
-        QStringLiteral("names:") + folder, [folder] { return PhotoFiles::listFolder(folder); },
-        this,
-        [this, folder, then = std::move(then)](std::optional<std::optional<QStringList>> names) {
-            if (!names || !*names) {
-                then(false);
-                return;
-            }
-            ViewerPhotoList = PhotoFiles::picturePaths(folder, **names);
-            then(true);
-        });
-}
-
-void TForm5::failListing()
-{
-    showMessage(this, QStringLiteral("Отсутствует доступ к каталогу с фото"), windowTitle());
-    SpeedButton3Click();
-}
-
-void TForm5::ListPhotoFolder(std::function<void()> listed)
-{
-    const quint64 session = m_session;
-    listFolder([this, session, listed = std::move(listed)](bool ok) {
-        if (session != m_session)
-            return;
-        if (!ok)
-            failListing();
-        else if (listed)
-            listed();
-    });
-}
-
-void TForm5::folderCheck(std::function<void()> then)
-{
-    const quint64 session = m_session;
-    const QString folder = runtimeSettings().PhotoFolder;
-    FileReader::instance().requestSoon<bool>(
-        QStringLiteral("isdir:") + folder, [folder] { return QFileInfo(folder).isDir(); }, this,
-        [this, session, then = std::move(then)](std::optional<bool> present) {
-            // Closed meanwhile, or a second look of the same moment has closed it already.
-            if (session != m_session)
-                return;
-            if (present.value_or(false))
-                then();
-            else
-                failListing();
-        });
-}
-
-void TForm5::fillTiles(const QList<int> &indices)
-{
-    // Decoded straight at tile size, off the screen's thread; a tile waits empty for its
-    // picture, and one that cannot be decoded (or does not come in time) shows its mark.
-    const quint64 fill = ++m_fill;
-    QStringList paths;
-    for (int index : indices)
-        paths.append(ViewerPhotoList.value(index));
-    for (int n = 1; n <= TileCount; ++n) {
-        if (TPhotoTile *t = tile(n)) {
-            const int index = indices.value(n - 1, -1);
-            if (index >= 0 && index < ViewerPhotoList.size())
-                t->setPending(index);
-            else
-                t->setPhoto(-1, QImage());
-        }
-    }
-    Pictures::decodeStretchedAllSoon(
-        paths, tileSize(), this, [this, fill, indices](std::optional<QList<QImage>> pictures) {
-            if (fill != m_fill)
-                return;
-            for (int n = 1; n <= TileCount; ++n) {
-                TPhotoTile *t = tile(n);
-                const int index = indices.value(n - 1, -1);
-                if (t && index >= 0 && index < ViewerPhotoList.size())
-                    t->setPhoto(index, pictures ? pictures->value(n - 1) : QImage());
-            }
-            // The share answers: the pages next to this one are worth reading too.
-            if (pictures)
-                prefetchNeighbours();
-        });
-}
-
-void TForm5::prefetchNeighbours()
-{
-    // The pages the next and the previous page turn will show, decoded in the background so
-    // that the turn finds them kept; the next page first.
-    const int count = ViewerPhotoList.size();
-    QStringList paths;
-    for (const ViewerPaging::Page &page :
-         { ViewerPaging::forward(PageCursor, count), ViewerPaging::backward(PageCursor, count) }) {
-        for (int index : page.tiles)
-            paths.append(ViewerPhotoList.value(index));
-    }
-    Pictures::prefetchStretched(paths, tileSize());
 }
 
 void TForm5::createTiles()
@@ -520,36 +340,6 @@ void TForm5::destroyTiles()
     }
 }
 
-void TForm5::FillTilesForward()
-{
-    folderCheck([this] {
-        const ViewerPaging::Page page = ViewerPaging::forward(PageCursor, ViewerPhotoList.size());
-        PageCursor = page.cursor;
-        fillTiles(page.tiles);
-    });
-}
-
-void TForm5::SpeedButton1Click()
-{
-    // An empty folder has nothing to page through; a missing one still says so.
-    if (ViewerPhotoList.isEmpty()) {
-        folderCheck([] {});
-        return;
-    }
-    FillTilesForward();
-}
-
-void TForm5::SpeedButton2Click()
-{
-    folderCheck([this] {
-        if (ViewerPhotoList.isEmpty())
-            return;
-        const ViewerPaging::Page page = ViewerPaging::backward(PageCursor, ViewerPhotoList.size());
-        PageCursor = page.cursor;
-        fillTiles(page.tiles);
-    });
-}
-
 void TForm5::SpeedButton3Click()
 {
     destroyTiles();
@@ -565,24 +355,6 @@ void TForm5::FormGesture(SwipeRecognizer::Direction direction)
         SpeedButton1Click();
     else if (direction == SwipeRecognizer::Direction::Right)
         SpeedButton2Click();
-}
-
-void TForm5::Panel1Gesture(SwipeRecognizer::Direction direction)
-{
-    const int count = ViewerPhotoList.size();
-    if (count == 0)
-        return;
-    int effect;
-    if (direction == SwipeRecognizer::Direction::Left) {
-        CurrentPhotoIndex = ViewerPaging::wrapNext(CurrentPhotoIndex, count);
-        effect = 15;
-    } else if (direction == SwipeRecognizer::Direction::Right) {
-        CurrentPhotoIndex = ViewerPaging::wrapPrevious(CurrentPhotoIndex, count);
-        effect = 14;
-    } else {
-        return;
-    }
-    openPhoto(CurrentPhotoIndex, effect);
 }
 
 void TForm5::ScrollBox1MouseWheelDown()
@@ -608,142 +380,6 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm5::MyImageDblClick(TPhotoTile *tile)
-{
-    if (!PicShow1->isHidden())
-        return;
-    // An empty tile (empty folder) has nothing to enlarge.
-    if (tile->photoIndex() < 0 || tile->photoIndex() >= ViewerPhotoList.size())
-        return;
-    CurrentPhotoIndex = tile->photoIndex();
-    openPhoto(CurrentPhotoIndex, 52);
-}
-
-namespace {
-
-// What the enlarged view needs of a photo's file, read off the screen's thread.
-struct EnlargedPhoto
-{
-    bool exists = false;
-    QImage picture;
-};
-
-} // namespace
-
-void TForm5::openPhoto(int index, int effect)
-{
-    const quint64 request = ++m_photoRequest;
-    const QString path = ViewerPhotoList.at(index);
-    const QSize bound = size();
-    FileReader::instance().requestSoon<EnlargedPhoto>(
-        QStringLiteral("enlarged:%1x%2:").arg(bound.width()).arg(bound.height()) + path,
-        [path, bound] {
-            EnlargedPhoto photo;
-            photo.exists = QFileInfo::exists(path);
-            // At most screen size.
-            if (photo.exists)
-                photo.picture = Pictures::decodeWithin(path, bound);
-            return photo;
-        },
-        this,
-        [this, request, index, effect](std::optional<EnlargedPhoto> photo) {
-            // A later tap or swipe, or the viewer closed meanwhile.
-            if (request != m_photoRequest || index >= ViewerPhotoList.size())
-                return;
-            // Not answering in time, it is shown as a photo that cannot be shown.
-            if (photo && !photo->exists) {
-                PhotoVanished();
-                return;
-            }
-            if (effect == 52) {
-                // A tile's photo enlarged: only from the tiles.
-                if (!PicShow1->isHidden())
-                    return;
-                Panel1->setGeometry(0, 0, width(), height());
-                PicShow1->setGeometry(Panel1->rect());
-                imageminimize->move(Panel1->width() - imageminimize->width() - 20, 5);
-                Panel1->show();
-                Panel1->raise();
-                PicShow1->show();
-            } else if (PicShow1->isHidden()) {
-                return;
-            }
-            PicShow1->setStyle(effect);
-            showEnlargedPhoto(photo ? photo->picture : QImage());
-        });
-}
-
-void TForm5::showEnlargedPhoto(const QImage &picture)
-{
-    const QString path = ViewerPhotoList.at(CurrentPhotoIndex);
-    QPalette pal = NameImage->palette();
-    pal.setColor(QPalette::Window, Themes::windowColor());
-    // The theme's text colour: black would vanish on the dark themes' window colour.
-    pal.setColor(QPalette::WindowText, Themes::windowTextColor());
-    NameImage->setPalette(pal);
-    NameImage->setText(PhotoFiles::shortName(path));
-    NameImage->adjustSize();
-    NameImage->move(PicShow1->width() / 2 - NameImage->width() / 2, 20);
-    NameImage->raise();
-    imageminimize->raise();
-
-    PicShow1->setBackgroundColor(Themes::windowColor());
-    // A picture that cannot be decoded shows an empty view with a mark.
-    const bool decoded = !picture.isNull();
-    PicShow1->setPicture(picture);
-    PicShow1->execute();
-    BrokenNotice->setVisible(!decoded);
-    if (!decoded) {
-        BrokenNotice->adjustSize();
-        BrokenNotice->move((Panel1->width() - BrokenNotice->width()) / 2,
-                           (Panel1->height() - BrokenNotice->height()) / 2);
-        BrokenNotice->raise();
-    }
-}
-
-void TForm5::leaveEnlargedView()
-{
-    BrokenNotice->hide();
-    Panel1->hide();
-    PicShow1->hide();
-    Panel1->resize(100, 100);
-    PicShow1->setGeometry(Panel1->rect());
-}
-
-void TForm5::PicShow1DblClick()
-{
-    leaveEnlargedView();
-}
-
-void TForm5::ImageMinimizeClick()
-{
-    leaveEnlargedView();
-}
-
-void TForm5::PhotoVanished()
-{
-    const quint64 session = m_session;
-    listFolder([this, session](bool listed) {
-        if (session != m_session)
-            return;
-        if (!listed) {
-            failListing();
-            // Closed from the enlarged view: the next opening starts among the tiles.
-            leaveEnlargedView();
-            return;
-        }
-        showMessage(this, QStringLiteral("Отсутствует доступ к фото"), windowTitle());
-        leaveEnlargedView();
-        showEmptyNotice();
-        if (ViewerPhotoList.size() >= 2) {
-            folderCheck([this] {
-                PageCursor = 0;
-                FillTilesForward();
-            });
-        }
-    });
 }
 
 void TForm5::Timer1Timer()

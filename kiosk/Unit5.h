@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/swiperecognizer.h"
+#include "model/pendinganswers.h"
 
 #include <QDialog>
 #include <QImage>
@@ -14,40 +15,7 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class QToolButton;
-
-// One tile of the photo viewer: its picture stretched to the tile, and the index of that
-// picture in the viewer's list (-1: none).
-class TPhotoTile : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TPhotoTile(QWidget *parent = nullptr);
-
-    void setPhoto(int index, const QImage &picture);
-    // The tile's photo is chosen, its picture on its way: the tile stays empty meanwhile.
-    void setPending(int index);
-    int photoIndex() const { return m_index; }
-    QImage picture() const { return m_picture; }
-    bool isPending() const { return m_pending; }
-    // A photo that could not be decoded (or did not come in time): the tile shows a mark
-    // saying so.
-    bool isBroken() const { return m_index >= 0 && m_picture.isNull() && !m_pending; }
-
-    // The mark's text on a tile or view of a picture that cannot be decoded.
-    static QString brokenText();
-
-signals:
-    void doubleClicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    int m_index = -1;
-    QImage m_picture;
-    bool m_pending = false;
-};
+class TPhotoTile;
 
 // The photo viewer: the pictures of the photo folder as pages of 16 tiles, a tile enlarged
 // by a double tap, swipes between pages and between enlarged photos. Closes itself after
@@ -84,6 +52,9 @@ public:
 
     // Tile n (1 to 16), "MyImage" + n; null while the viewer is closed.
     TPhotoTile *tile(int n) const;
+    // True while answers about the photo folder (its listing, a folder check, a page's
+    // pictures, an enlarged photo) are on their way.
+    bool isLoading() const { return m_answers.waiting() > 0; }
 
     // Handlers.
     void SpeedButton1Click();
@@ -98,11 +69,11 @@ public:
     void ImageMinimizeClick();
     void Timer1Timer();
 
-    // The folder's files are looked at off the screen's thread: what follows a listing, a
-    // folder check or a photo's decoding happens when the answer comes, at once when it comes
-    // quickly. A share that does not answer within the reader's bound counts as no access.
-    // listed is called when the listing has succeeded; otherwise the viewer closes with its
-    // message.
+    // The folder's files are looked at off the screen's thread, and the screen never waits
+    // for them: what follows a listing, a folder check or a photo's decoding happens when the
+    // answer comes (in a later turn of the event loop). A share that does not answer within
+    // the reader's bound counts as no access. listed is called when the listing has
+    // succeeded; otherwise the viewer closes with its message.
     void ListPhotoFolder(std::function<void()> listed = {});
     void FillTilesForward();
     void PhotoVanished();
@@ -114,6 +85,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Beside Unit5.cpp: Unit5pages.cpp (the listing, the folder checks, the tiles' filling)
+    // and Unit5enlarged.cpp (the enlarged view).
+
     // The button pictures in colours that stand out against the present theme.
     void paintGlyphs();
     void FormCreate();
@@ -137,9 +111,8 @@ private:
     void showEnlargedPhoto(const QImage &picture);
     QSize tileSize() const;
 
-    // Each opening and closing, each page fill and each photo asked for has a number: an
-    // answer for an earlier one is dropped.
-    quint64 m_session = 0;
-    quint64 m_fill = 0;
-    quint64 m_photoRequest = 0;
+    // Only the latest page fill and the latest photo asked for are shown.
+    enum AnswerKind { PageFill, Enlarged };
+    // The answers of this opening still on their way; closing drops them.
+    PendingAnswers m_answers;
 };

@@ -585,9 +585,17 @@ void PhotoTest::prefetchOfNothingNew()
     const QStringList paths = folder.writeAll(3, Qt::red);
     Pictures::decodeStretchedAll(paths, tile);
 
-    // Kept already, repeated, empty: nothing for the background to do.
+    // Kept already, repeated, empty: the background only looks at the files (never the
+    // caller: they may be on a share that hangs), and keeps the tiles it has.
+    QList<qint64> keys;
+    for (const QString &path : paths)
+        keys.append(Pictures::decodeStretchedAll({ path }, tile).at(0).cacheKey());
+    const qint64 bytes = Pictures::tileCacheBytes();
     Pictures::prefetchStretched(paths + paths + QStringList { QString() }, tile);
-    QVERIFY(!Pictures::isPrefetching());
+    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), PrefetchTimeout);
+    QCOMPARE(Pictures::tileCacheBytes(), bytes);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        QCOMPARE(Pictures::decodeStretchedAll({ paths.at(i) }, tile).at(0).cacheKey(), keys.at(i));
     Pictures::prefetchStretched({}, tile);
     QVERIFY(!Pictures::isPrefetching());
     Pictures::prefetchStretched(folder.writeAll(2, Qt::red, "q"), QSize(0, 10));

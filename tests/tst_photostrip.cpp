@@ -39,6 +39,7 @@ private slots:
     void stoppedAdvanceShowsNothing();
     void advanceRebuildsShortList();
     void showNextAfterTheViewer();
+    void laterMoveDropsTheEarlierPicture();
 
 private:
     QString photo(const QString &name) const { return m_dir->filePath(name); }
@@ -88,13 +89,17 @@ void PhotoStripTest::swipe()
     QFETCH(int, effect);
     PhotoStrip strip;
     strip.setFolder(m_folder);
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
     QCOMPARE(strip.list().size(), 3);
     strip.setIndex(from);
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     QSignalSpy captions(&strip, &PhotoStrip::captionChanged);
     strip.swipe(Swipe(direction), QSize(32, 32));
+    // Picked at once, decoded in the background: the strip keeps its picture meanwhile.
     QCOMPARE(strip.index(), to);
+    QVERIFY(strip.isLoading());
+    QCOMPARE(shown.size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!strip.isLoading(), 5000);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), strip.list().at(to));
     QCOMPARE(shown.at(0).at(1).toInt(), effect);
@@ -113,7 +118,7 @@ void PhotoStripTest::swipeOverEmptyList()
 {
     PhotoStrip strip;
     strip.setFolder(m_dir->filePath(QStringLiteral("empty/")));
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(strip.folder()).pictures);
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     QSignalSpy captions(&strip, &PhotoStrip::captionChanged);
     strip.swipe(Swipe::Left, QSize(32, 32));
@@ -139,12 +144,13 @@ void PhotoStripTest::swipeWithFolderGone()
     QFETCH(QString, tail);
     PhotoStrip strip;
     strip.setFolder(m_folder);
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
     strip.setIndex(0);
     QVERIFY(m_dir->remove());
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     QSignalSpy captions(&strip, &PhotoStrip::captionChanged);
     strip.swipe(Swipe(direction), QSize(32, 32));
+    QTRY_VERIFY_WITH_TIMEOUT(!strip.isLoading(), 5000);
     QCOMPARE(shown.size(), 0);
     QCOMPARE(captions.size(), 1);
     const QString path = strip.list().at(strip.index());
@@ -161,6 +167,7 @@ void PhotoStripTest::unreadablePictureRebuildsTheList()
     strip.setList({ photo(QStringLiteral("gone.jpg")) });
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     strip.swipe(Swipe::Left, QSize(32, 32));
+    QTRY_VERIFY_WITH_TIMEOUT(!strip.isLoading(), 5000);
     QCOMPARE(shown.size(), 0);
     QCOMPARE(strip.list().size(), 3);
     QCOMPARE(strip.index(), -1);
@@ -170,7 +177,7 @@ void PhotoStripTest::advanceShowsThePickWithItsTransition()
 {
     PhotoStrip strip;
     strip.setFolder(m_folder);
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
     // The last pick (1 at the start) is drawn again.
     m_draws = { 1, 2 };
     QSignalSpy started(&strip, &PhotoStrip::advanceStarted);
@@ -199,7 +206,7 @@ void PhotoStripTest::stoppedAdvanceShowsNothing()
 {
     PhotoStrip strip;
     strip.setFolder(m_folder);
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     strip.advance(QSize(32, 32));
     QVERIFY(strip.isLoading());
@@ -232,16 +239,41 @@ void PhotoStripTest::showNextAfterTheViewer()
 {
     PhotoStrip strip;
     strip.setFolder(m_folder);
-    strip.rebuild();
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
     strip.setIndex(0);
     QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
     QSignalSpy captions(&strip, &PhotoStrip::captionChanged);
     strip.showNext(QSize(32, 32));
     QCOMPARE(strip.index(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!strip.isLoading(), 5000);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(1).toInt(), 130);
     QCOMPARE(captions.at(0).at(0).toString(), PhotoFiles::plainName(strip.list().at(1), m_folder));
     QCOMPARE(captions.at(0).at(1).value<PhotoStrip::Captions>(), PhotoStrip::Captions::Strip);
+}
+
+void PhotoStripTest::laterMoveDropsTheEarlierPicture()
+{
+    PhotoStrip strip;
+    strip.setFolder(m_folder);
+    strip.setList(PhotoFiles::readFolder(m_folder).pictures);
+    strip.setIndex(0);
+    QSignalSpy shown(&strip, &PhotoStrip::pictureReady);
+    QSignalSpy captions(&strip, &PhotoStrip::captionChanged);
+    strip.swipe(Swipe::Left, QSize(32, 32));
+    strip.swipe(Swipe::Left, QSize(32, 32));
+    QCOMPARE(strip.index(), 2);
+    // The advance waits for the swipe's picture rather than overtaking it.
+    strip.advance(QSize(32, 32));
+    QCOMPARE(strip.transitionCounter(), 0);
+    QCOMPARE(strip.index(), 2);
+    // Answered in order: the first swipe's picture came back before the second's, and was
+    // dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(!strip.isLoading(), 5000);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), strip.list().at(2));
+    QCOMPARE(captions.size(), 1);
+    QCOMPARE(captions.at(0).at(0).toString(), PhotoFiles::shortName(strip.list().at(2)));
 }
 
 QTEST_MAIN(PhotoStripTest)

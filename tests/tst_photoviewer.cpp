@@ -2,9 +2,11 @@
 #include "Unit5.h"
 #include "components/backgroundworker_p.h"
 #include "components/dialogs.h"
+#include "components/phototile.h"
 #include "components/picshow.h"
 #include "components/scrollingtext.h"
 #include "components/themes.h"
+#include "model/filereader.h"
 #include "model/idle.h"
 #include "model/photolist.h"
 #include "model/platform.h"
@@ -235,6 +237,7 @@ void PhotoViewerTest::startUpStoresTheViewersTiles()
     black.fill(Qt::black);
     QVERIFY(black.save(Pictures::storedTilePath(marked, tile), "PNG"));
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->tile(1)->size(), tile);
     const int index = Form5->ViewerPhotoList.indexOf(marked);
     QVERIFY(index >= 0 && index < TForm5::TileCount);
@@ -341,8 +344,12 @@ void PhotoViewerTest::singlePictureNeverAdvancesButSwipeShowsIt()
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "Фото");
     QCOMPARE(Form1->Timer1->interval(), 1000);
+    // The ticks' readings of the folder are in: a later one would start the swipes over.
+    QTRY_VERIFY(!FileReader::instance().isPending<PhotoFiles::FolderPictures>(
+        QStringLiteral("pictures:") + m_photo));
 
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(!Form1->PicShow1->shownPicture().isNull());
     QCOMPARE(Form1->Label2->text(), "IMG_1.");
     QCOMPARE(Form1->photoStrip()->index(), 0);
@@ -399,7 +406,8 @@ void PhotoViewerTest::stoppedAdvanceShowsNothing()
         Form1->Button21Click();
     else
         Form1->Button22Click();
-    QVERIFY(!Form1->photoStrip()->isLoading());
+    // A swipe's or the photo button's own picture comes when it is decoded.
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     const QImage shown = Form1->PicShow1->picture();
     const QString caption = Form1->Label2->text();
 
@@ -471,9 +479,11 @@ void PhotoViewerTest::stripDecodesAtMostScreenSize()
     writePicture(photo("tall.png"), 2, QSize(500, 2048));
     start();
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     Form1->PicShow1->finishTransition();
     const QSize first = Form1->PicShow1->shownPicture().size();
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     Form1->PicShow1->finishTransition();
     const QSize second = Form1->PicShow1->shownPicture().size();
     QCOMPARE(QSet<QSize>({ first, second }), QSet<QSize>({ QSize(1280, 853), QSize(250, 1024) }));
@@ -529,6 +539,7 @@ void PhotoViewerTest::slideIntervalZeroStopsAfterNextPicture()
     QVERIFY(!Form1->Timer1->isActive());
     // A swipe shows a picture but does not start the advance again.
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(!Form1->Timer1->isActive());
 }
 
@@ -553,6 +564,7 @@ void PhotoViewerTest::longRunKeepsObjectCount()
             Form1->PicShow1->finishTransition();
             if (i % 10 == 0) {
                 Form1->FormGesture(i % 20 == 0 ? Swipe::Left : Swipe::Up);
+                QTRY_VERIFY(!Form1->photoStrip()->isLoading());
                 Form1->PicShow1->finishTransition();
                 Form1->PicShow1DblClick();
             }
@@ -598,6 +610,7 @@ void PhotoViewerTest::swipes()
     start();
     Form1->photoStrip()->setIndex(from);
     Form1->FormGesture(Swipe(direction));
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->photoStrip()->index(), to);
     QCOMPARE(Form1->PicShow1->style(), effect);
     QVERIFY(Form1->PicShow1->isBusy());
@@ -615,6 +628,7 @@ void PhotoViewerTest::swipeOnEmptyList()
     start();
     QVERIFY(Form1->photoStrip()->list().isEmpty());
     Form1->FormGesture(Swipe::Up);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->Label2->text(), "Для просмотра не выбраны фотоматериалы. ");
     QVERIFY(Form1->Timer1->isActive());
 }
@@ -641,6 +655,7 @@ void PhotoViewerTest::swipeWithVanishedFolder()
     start();
     QVERIFY(QDir(m_photo).removeRecursively());
     Form1->FormGesture(Swipe(direction));
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     const QString text = "Не удается загрузить фото Выпуск 2015" + ending;
     QCOMPARE(Form1->Label2->text(), text);
     QCOMPARE(Form1->StaticText2->text(), text);
@@ -653,6 +668,7 @@ void PhotoViewerTest::swipeUnreadablePicture()
     QVERIFY(writeBytes(photo("broken.png"), "garbage"));
     start();
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     // Rebuilt, nothing shown, no message; the strip runs on.
     QCOMPARE(Form1->photoStrip()->index(), -1);
     QVERIFY(Form1->PicShow1->shownPicture().isNull());
@@ -675,20 +691,24 @@ void PhotoViewerTest::dragsOnWindowAndPanel2()
     // Over the picture (the window's): up goes to the previous picture with effect 20.
     QWidget *picture = Form1->PicShow1;
     drag(picture, QPoint(600, 600), QPoint(600, 300));
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->photoStrip()->index(), 2);
     QCOMPARE(Form1->PicShow1->style(), 20);
     Form1->PicShow1->finishTransition();
     // Panel2's frame around the picture counts for all four.
     const QPoint border(3, Form1->Panel2->height() / 2);
     drag(Form1->Panel2, border + QPoint(0, -200), border + QPoint(0, 200));
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 21);
     Form1->PicShow1->finishTransition();
     drag(Form1->Panel2, border + QPoint(0, 200), border + QPoint(0, -200));
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->photoStrip()->index(), 2);
     Form1->PicShow1->finishTransition();
     const QPoint bottom(Form1->Panel2->width() / 2, Form1->Panel2->height() - 4);
     drag(Form1->Panel2, bottom + QPoint(200, 0), bottom);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->photoStrip()->index(), 0);
     QCOMPARE(Form1->PicShow1->style(), 15);
 }
@@ -720,6 +740,7 @@ void PhotoViewerTest::stripPictureStaysInsideTheStrip()
 
     // Half-way through the transition and at its end, nothing of the picture leaves the strip.
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(Form1->PicShow1->isBusy());
     for (int i = 0; i < 8; ++i)
         Form1->PicShow1->advanceFrame();
@@ -777,6 +798,7 @@ void PhotoViewerTest::swipeAnywhereOnTheStrip()
     // A small picture (64 x 48) in the middle of the strip.
     Form1->photoStrip()->setIndex(0);
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     Form1->PicShow1->finishTransition();
     QCOMPARE(Form1->photoStrip()->index(), 1);
 
@@ -791,6 +813,7 @@ void PhotoViewerTest::swipeAnywhereOnTheStrip()
     QTest::mousePress(target, Qt::LeftButton, {}, at);
     QTest::mouseMove(target, at + step / 2);
     QTest::mouseRelease(target, Qt::LeftButton, {}, at + step);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->PicShow1->style(), effect);
     QCOMPARE(Form1->photoStrip()->index(), Swipe(direction) == Swipe::Up ? 0 : 2);
 }
@@ -861,6 +884,7 @@ void PhotoViewerTest::enlargedViewByDoubleTap()
 
     // A swipe keeps the layout and names the new picture in the enlarged caption.
     Form1->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(Form1->EnlargedView);
     QCOMPARE(Form1->PicShow1->geometry(), Form1->rect());
     QCOMPARE(Form1->StaticText2->text(), PhotoFiles::shortName(Form1->photoStrip()->list().at(1)));
@@ -917,6 +941,7 @@ void PhotoViewerTest::photoButtonWithoutFolder()
     start();
     QVERIFY(QDir(m_photo).removeRecursively());
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Доступных фото нет!!!");
     QVERIFY(m_dialogs.shown.isEmpty());
@@ -931,11 +956,13 @@ void PhotoViewerTest::photoButtonAfterViewer()
     bool listed = false;
     m_dialogs.onModal = [&](QDialog *dialog) {
         // The viewer lists the folder: the strip starts again from the first entry.
+        (void)QTest::qWaitFor([] { return !Form5->isLoading(); }, 5000);
         listed = dialog == Form5 && Form1->photoStrip()->index() == -1
             && Form5->ViewerPhotoList.size() == 2;
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(listed);
     QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
     QCOMPARE(Form1->photoStrip()->index(), 0);
@@ -950,6 +977,7 @@ void PhotoViewerTest::photoButtonEmptyList()
 {
     start();
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(Form1->Label2->text(), "Фото");
     QVERIFY(Form1->Timer1->isActive());
@@ -965,6 +993,7 @@ void PhotoViewerTest::photoButtonFolderGoneDuringViewer()
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->Label2->text(),
              "Не удается загрузить фото IMG_0001, проверьте доступ к каталогу с фото.");
     QVERIFY(Form1->Timer1->isActive());
@@ -978,6 +1007,7 @@ void PhotoViewerTest::glyphsStandOutInEveryTheme()
     makePhotos(1);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     const QString before = Themes::current();
     const QStringList names = Themes::names();
@@ -1012,6 +1042,7 @@ void PhotoViewerTest::viewerGeometry()
     makePhotos(16);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     QCOMPARE(Form5->windowTitle(), "Photo");
     QVERIFY(Form5->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -1058,6 +1089,7 @@ void PhotoViewerTest::fivePicturesFillTilesCyclically()
     start();
     Form1->photoStrip()->setIndex(3);
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), (QList<int> { 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0 }));
     QCOMPARE(Form5->PageCursor, 1);
     QCOMPARE(Form1->photoStrip()->index(), -1);
@@ -1071,15 +1103,19 @@ void PhotoViewerTest::fortyPicturesPaging()
     makePhotos(40);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
     QCOMPARE(Form5->PageCursor, 16);
     Form5->SpeedButton1Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(16, 31));
     QCOMPARE(Form5->PageCursor, 32);
     Form5->SpeedButton2Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(1, 16));
     QCOMPARE(Form5->PageCursor, 0);
     Form5->SpeedButton2Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(24, 39));
     QCOMPARE(Form5->PageCursor, 23);
     // Each tile shows the picture it names.
@@ -1093,20 +1129,25 @@ void PhotoViewerTest::swipesPageTheTiles()
     makePhotos(40);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     auto drag = [](QWidget *w, QPoint from, QPoint to) {
         QTest::mousePress(w, Qt::LeftButton, {}, from);
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
     };
     drag(Form5->tile(6), QPoint(250, 100), QPoint(50, 100));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(16, 31));
     drag(Form5->tile(6), QPoint(50, 100), QPoint(250, 100));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(1, 16));
     // On the window outside the tile area too: the page cursor stands at 0 now.
     drag(Form5, QPoint(900, 40), QPoint(700, 40));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
     // Up and down do not page.
     drag(Form5->tile(6), QPoint(100, 200), QPoint(100, 20));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
 }
 
@@ -1116,6 +1157,7 @@ void PhotoViewerTest::viewerListsOnlyPictures()
         QVERIFY(writeBytes(photo(name), "x"));
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(QSet<QString>(Form5->ViewerPhotoList.begin(), Form5->ViewerPhotoList.end()),
              QSet<QString>({ photo("d.JPG"), photo("e.jpeg") }));
 }
@@ -1125,6 +1167,7 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
     QVERIFY(writeBytes(photo("notes.txt"), "x"));
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     QVERIFY(Form5->ViewerPhotoList.isEmpty());
     QCOMPARE(tileIndices(), QList<int>(16, -1));
@@ -1140,10 +1183,14 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
     QVERIFY(qAbs(text.lightness() - paper.lightness()) > 100);
 
     Form5->SpeedButton1Click();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->SpeedButton2Click();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), QList<int>(16, -1));
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->Panel1->isHidden());
     QVERIFY(Form5->isVisible());
     QVERIFY(m_dialogs.messages.isEmpty());
@@ -1152,6 +1199,7 @@ void PhotoViewerTest::emptyFolderShowsEmptyTiles()
     // A folder with pictures has no notice.
     writePicture(photo("a.png"), 1);
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(!Form5->EmptyNotice->isVisible());
 }
 
@@ -1161,6 +1209,7 @@ void PhotoViewerTest::undecodablePictureIsMarked()
     QVERIFY(writeBytes(photo("b.png"), "garbage"));
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     const int bad = Form5->ViewerPhotoList.indexOf(photo("b.png"));
     TPhotoTile *broken = Form5->tile(bad + 1);
@@ -1181,6 +1230,7 @@ void PhotoViewerTest::undecodablePictureIsMarked()
 
     // Enlarged, the view says the same; the next photo takes the mark away.
     Form5->MyImageDblClick(broken);
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->Panel1->isVisible());
     QVERIFY(Form5->BrokenNotice->isVisible());
     QCOMPARE(Form5->BrokenNotice->text(), TPhotoTile::brokenText());
@@ -1189,8 +1239,10 @@ void PhotoViewerTest::undecodablePictureIsMarked()
     const QImage view = Form5->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!areaOf(view, Qt::white).isEmpty());
     Form5->Panel1Gesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(!Form5->BrokenNotice->isVisible());
     Form5->Panel1Gesture(Swipe::Right);
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->BrokenNotice->isVisible());
     Form5->ImageMinimizeClick();
     QVERIFY(!Form5->BrokenNotice->isVisible());
@@ -1202,10 +1254,12 @@ void PhotoViewerTest::enlargeTile()
     writePicture(photo("b.jpg"), 2);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     TPhotoTile *t = Form5->tile(3);
     const int index = t->photoIndex();
     QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, index);
     QVERIFY(Form5->Panel1->isVisible());
     QVERIFY(Form5->PicShow1->isVisible());
@@ -1223,11 +1277,13 @@ void PhotoViewerTest::enlargeTile()
     Form5->PicShow1->finishTransition();
     const QImage shown = Form5->PicShow1->shownPicture();
     Form5->MyImageDblClick(Form5->tile(4));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, index);
     QCOMPARE(Form5->PicShow1->shownPicture(), shown);
     // Nor do the page swipes.
     const QList<int> tiles = tileIndices();
     Form5->FormGesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), tiles);
 }
 
@@ -1236,18 +1292,22 @@ void PhotoViewerTest::swipesInEnlargedView()
     makePhotos(3);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     const int last = Form5->ViewerPhotoList.size() - 1;
     Form5->MyImageDblClick(Form5->tile(last + 1));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, last);
     Form5->PicShow1->finishTransition();
 
     Form5->Panel1Gesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, 0);
     QCOMPARE(Form5->PicShow1->style(), 15);
     QCOMPARE(Form5->NameImage->text(), PhotoFiles::shortName(Form5->ViewerPhotoList.at(0)));
     Form5->PicShow1->finishTransition();
 
     Form5->Panel1Gesture(Swipe::Right);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, last);
     QCOMPARE(Form5->PicShow1->style(), 14);
     Form5->PicShow1->finishTransition();
@@ -1257,6 +1317,7 @@ void PhotoViewerTest::swipesInEnlargedView()
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     QTest::mousePress(Form5->PicShow1, Qt::LeftButton, {}, QPoint(800, 500));
     QTest::mouseRelease(Form5->PicShow1, Qt::LeftButton, {}, QPoint(500, 500));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->CurrentPhotoIndex, 0);
     QCOMPARE(Form5->PicShow1->style(), 15);
 }
@@ -1266,14 +1327,17 @@ void PhotoViewerTest::leaveEnlargedView()
     makePhotos(2);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->ImageMinimizeClick();
     QVERIFY(Form5->Panel1->isHidden());
     QVERIFY(Form5->PicShow1->isHidden());
     QCOMPARE(Form5->Panel1->size(), QSize(100, 100));
 
     Form5->MyImageDblClick(Form5->tile(2));
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->Panel1->isVisible());
     QTest::mouseDClick(Form5->PicShow1, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(Form5->Panel1->isHidden());
@@ -1285,13 +1349,17 @@ void PhotoViewerTest::vanishedPhotoWhenSwiping()
     makePhotos(4);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->SpeedButton1Click();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     const int next = ViewerPaging::wrapNext(Form5->CurrentPhotoIndex, 4);
     QVERIFY(QFile::remove(Form5->ViewerPhotoList.at(next)));
     Form1->photoStrip()->setIndex(2);
 
     Form5->Panel1Gesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к фото");
     QVERIFY(Form5->Panel1->isHidden());
@@ -1308,10 +1376,13 @@ void PhotoViewerTest::vanishedPhotoWhenEnlarging()
     makePhotos(2);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->SpeedButton1Click();
+    QTRY_VERIFY(!Form5->isLoading());
     const QList<int> before = tileIndices();
     QVERIFY(QFile::remove(Form5->ViewerPhotoList.at(Form5->tile(1)->photoIndex())));
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к фото");
     QVERIFY(Form5->Panel1->isHidden());
@@ -1325,10 +1396,12 @@ void PhotoViewerTest::doubleTapAfterFolderHasGone()
     makePhotos(3);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     QVERIFY(QDir(m_photo).removeRecursively());
     // The tile tapped is destroyed by the closing it leads to.
     QTest::mouseDClick(Form5->tile(2), Qt::LeftButton, {}, QPoint(30, 30));
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
     QVERIFY(!Form5->isVisible());
@@ -1341,12 +1414,15 @@ void PhotoViewerTest::folderGoneWhileEnlarged()
     makePhotos(3);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(!Form5->Panel1->isHidden());
     QVERIFY(QDir(m_photo).removeRecursively());
 
     // The swiped-to photo has gone with its folder: the listing fails and the viewer closes.
     Form5->Panel1Gesture(Swipe::Left);
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
     QVERIFY(!Form5->isVisible());
@@ -1357,8 +1433,10 @@ void PhotoViewerTest::folderGoneWhileEnlarged()
     QVERIFY(QDir().mkpath(m_photo));
     makePhotos(3);
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->Panel1->isHidden());
     Form5->MyImageDblClick(Form5->tile(2));
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(!Form5->Panel1->isHidden());
     QCOMPARE(Form5->CurrentPhotoIndex, Form5->tile(2)->photoIndex());
 }
@@ -1368,7 +1446,9 @@ void PhotoViewerTest::idleRules()
     makePhotos(2);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     Form5->MyImageDblClick(Form5->tile(1));
+    QTRY_VERIFY(!Form5->isLoading());
     m_idleMs = 0;
     Form5->Timer1Timer();
     QVERIFY(!Form5->imageminimize->isHidden());
@@ -1401,8 +1481,10 @@ void PhotoViewerTest::folderGoneWhenPaging()
     makePhotos(20);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QDir(m_photo).removeRecursively());
     Form5->SpeedButton2Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
     QVERIFY(!Form5->isVisible());
@@ -1415,6 +1497,7 @@ void PhotoViewerTest::listingFailsAtOpening()
     start();
     QVERIFY(QDir(m_photo).removeRecursively());
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!Form5->isVisible(), 1000);
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Отсутствует доступ к каталогу с фото");
@@ -1426,6 +1509,7 @@ void PhotoViewerTest::wheelMovesFourPixels()
     makePhotos(16);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(Form5));
     // A short tile area, so that it can scroll.
     Form5->ScrollBox1->resize(1280, 300);
@@ -1454,6 +1538,7 @@ void PhotoViewerTest::closeButtonDestroysTiles()
     makePhotos(3);
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Form5->tile(16));
     QTest::mouseClick(Form5->SpeedButton3, Qt::LeftButton);
     QVERIFY(!Form5->isVisible());
@@ -1462,6 +1547,7 @@ void PhotoViewerTest::closeButtonDestroysTiles()
     // Shown again, it lists the folder afresh.
     writePicture(photo("p03.png"), 3);
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(Form5->ViewerPhotoList.size(), 4);
     QCOMPARE(Form5->PageCursor, 0);
     QVERIFY(Form5->tile(16));
@@ -1480,15 +1566,20 @@ void PhotoViewerTest::repeatedOpeningsLeaveNothingBehind()
             count += 1 + int(w->findChildren<QObject *>().size());
         return count;
     };
+    // The weather's first download (to a closed port here) has ended: its objects go with it.
+    QTRY_VERIFY(!Form1->isWeatherLoading());
     const int closed = objectCount();
     for (int i = 0; i < 30; ++i) {
         Form5->show();
+        QTRY_VERIFY(!Form5->isLoading());
         QVERIFY(Form5->tile(16));
         Form5->SpeedButton1Click();
+        QTRY_VERIFY(!Form5->isLoading());
         if (i % 2 == 0) {
             Form5->SpeedButton3Click();
         } else {
             Form5->MyImageDblClick(Form5->tile(1 + i % 16));
+            QTRY_VERIFY(!Form5->isLoading());
             m_idleMs = 120000;
             Form5->Timer1Timer();
             m_idleMs = 0;
@@ -1518,6 +1609,7 @@ void PhotoViewerTest::pageTurnFindsPrefetchedTiles()
     Pictures::clearTileCache();
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
     const QSize tile = Form5->tile(1)->size();
     QVERIFY(Pictures::isPrefetching());
@@ -1540,6 +1632,7 @@ void PhotoViewerTest::pageTurnFindsPrefetchedTiles()
         Form5->SpeedButton1Click();
     else
         Form5->SpeedButton2Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), shown);
     QCOMPARE(Form5->tile(1)->picture(), kept);
     QCOMPARE(Form5->tile(2)->picture(),
@@ -1573,6 +1666,7 @@ void PhotoViewerTest::prefetchStoppedWithTheViewer()
     Pictures::clearTileCache();
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QVERIFY(Pictures::isPrefetching());
     if (how == 0)
         Form5->SpeedButton3Click();
@@ -1586,8 +1680,10 @@ void PhotoViewerTest::prefetchStoppedWithTheViewer()
     // Whatever was left over does not get in the way of the next opening.
     start();
     Form5->show();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
     Form5->SpeedButton1Click();
+    QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(16, 31));
     QCOMPARE(Form5->tile(1)->picture(),
              Pictures::decodeStretched(Form5->ViewerPhotoList.at(16), Form5->tile(1)->size()));

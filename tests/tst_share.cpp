@@ -10,6 +10,7 @@
 #include "components/daygrid.h"
 #include "components/entrytile.h"
 #include "components/maskedit.h"
+#include "components/phototile.h"
 #include "components/picshow.h"
 #include "components/pictures.h"
 #include "components/scrollingtext.h"
@@ -233,6 +234,8 @@ private slots:
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
     void stripAdvanceGoesOnDuringHang();
+    void stripMovesGoOnDuringHang_data();
+    void stripMovesGoOnDuringHang();
     void photoScreenGoesOnDuringHang_data();
     void photoScreenGoesOnDuringHang();
     void photoTilesComeAfterHang();
@@ -609,8 +612,10 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     Form1->Button22Click();
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
-    // The strip's next picture after the photo screen did not come either: it asks for access.
-    QVERIFY(Form1->Label2->text().contains(QStringLiteral("проверьте доступ")));
+    // The strip's next picture after the photo screen does not come either: past the bound it
+    // asks for access.
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Label2->text().contains(QStringLiteral("проверьте доступ")),
+                             5000);
 
     // Answering again, everything is back.
     QVERIFY(share.release());
@@ -1254,6 +1259,89 @@ void ShareTest::stripAdvanceGoesOnDuringHang()
     QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(strip->list().at(strip->index())));
 }
 
+void ShareTest::stripMovesGoOnDuringHang_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("swipe") << "swipe"
+                           << ", проверьте наличие доступа к каталогу с фоторгафиями.";
+    QTest::newRow("picture after the photo screen closes")
+        << "after photo screen"
+        << ", проверьте доступ к каталогу с фото.";
+}
+
+void ShareTest::stripMovesGoOnDuringHang()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, tail);
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    const QString folder = startWithPhotosOn(share);
+    QVERIFY(!folder.isEmpty());
+    FileReader::instance().setBound(RealBoundMs);
+    PhotoStrip *strip = Form1->photoStrip();
+    // The swipes start the advance again: it stays out of the way for the test's time.
+    Form1->Timer1->setInterval(3600 * 1000);
+
+    // Answering: a swipe shows its picture (the last; the photo screen starts the strip over
+    // at the first).
+    Form1->FormGesture(SwipeRecognizer::Direction::Right);
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->isLoading(), 5000);
+    Form1->PicShow1->finishTransition();
+    const QImage shown = Form1->PicShow1->shownPicture();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(Form1->Label2->text(), PhotoFiles::shortName(strip->list().at(strip->index())));
+
+    // Hung: the clock's timer keeps its pace while the picture is on its way; past the bound
+    // the caption asks for access, and the strip keeps its picture.
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    TickGaps gaps;
+    if (move == "swipe") {
+        QVERIFY(share.hang());
+        gaps.start();
+        Form1->FormGesture(SwipeRecognizer::Direction::Left);
+    } else {
+        // The photo button found the folder; it stops answering while the photo screen is open.
+        bool hung = false;
+        m_dialogs.onModal = [&](QDialog *) {
+            hung = share.hang();
+            gaps.start();
+            return 0;
+        };
+        Form1->Button22Click();
+        QVERIFY(hung);
+    }
+    const int index = strip->index();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Label2->text().startsWith(QStringLiteral("Не удается")),
+                             RealBoundMs + 3000);
+    const qint64 longest = gaps.longest();
+    qInfo("strip, %s during a hang: longest gap between ticks %lld ms (%d ticks)", qPrintable(move),
+          longest, gaps.ticks());
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QCOMPARE(Form1->Label2->text(),
+             QStringLiteral("Не удается загрузить фото ")
+                 + PhotoFiles::plainName(strip->list().at(index), folder) + tail);
+    QCOMPARE(Form1->PicShow1->shownPicture(), shown);
+    QVERIFY(strip->isLoading());
+    // Ticks of the advance meanwhile pile up nothing: one thread waits on the share.
+    Form1->Timer1Timer();
+    Form1->Timer1Timer();
+    QVERIFY(FileReader::instance().busyCount() <= 2);
+
+    // Answering again: the picture that was asked for comes, named in the caption.
+    QVERIFY(share.release());
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->isLoading(), 5000);
+    QCOMPARE(strip->index(), index);
+    Form1->PicShow1->finishTransition();
+    QVERIFY(Form1->PicShow1->shownPicture() != shown);
+    QCOMPARE(Form1->Label2->text(),
+             move == "swipe" ? PhotoFiles::shortName(strip->list().at(index))
+                             : PhotoFiles::plainName(strip->list().at(index), folder));
+    QCOMPARE(m_dialogs.messages.size(), 0);
+}
+
 void ShareTest::photoScreenGoesOnDuringHang_data()
 {
     QTest::addColumn<QString>("action");
@@ -1274,7 +1362,7 @@ void ShareTest::photoScreenGoesOnDuringHang()
     FileReader::instance().setBound(RealBoundMs);
     if (action != "open") {
         Form5->show();
-        QCOMPARE(Form5->ViewerPhotoList.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(Form5->ViewerPhotoList.size(), 3, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!Form5->tile(1)->picture().isNull(), 5000);
     }
 
@@ -1345,22 +1433,27 @@ void ShareTest::photoTilesComeAfterHang()
     TickGaps gaps;
     gaps.start();
     Form5->SpeedButton1Click();
-    // The page is turned at once; its pictures are on their way.
+    // The page is turned once the folder has answered; its pictures are on their way.
+    QTRY_VERIFY_WITH_TIMEOUT(Form5->tile(1)->isPending(), 5000);
     QCOMPARE(Form5->tile(1)->photoIndex(), 0);
     QCOMPARE(Form5->tile(2)->photoIndex(), 1);
     QVERIFY(!Form5->tile(1)->isBroken());
     // Past the bound, they cannot be shown.
     QTRY_VERIFY_WITH_TIMEOUT(Form5->tile(1)->isBroken(), RealBoundMs + 3000);
     QVERIFY(Form5->tile(2)->isBroken());
+    const qint64 pageLongest = gaps.longest();
+    qInfo("photo screen, a page's tiles during a hang: longest gap between ticks %lld ms",
+          pageLongest);
+    QVERIFY2(pageLongest < NoStallMs, qPrintable(QString::number(pageLongest)));
 
     // The enlarged view of a picture that does not come: the view opens with its mark.
+    gaps.start();
     QTest::mouseDClick(Form5->tile(2), Qt::LeftButton, {}, QPoint(20, 20));
     QTRY_VERIFY_WITH_TIMEOUT(Form5->Panel1->isVisible(), RealBoundMs + 3000);
     QVERIFY(Form5->BrokenNotice->isVisible());
     QCOMPARE(Form5->NameImage->text(), "b.");
     const qint64 longest = gaps.longest();
-    qInfo("photo tiles and enlarged view during a hang: longest gap between ticks %lld ms",
-          longest);
+    qInfo("photo screen, enlarged photo during a hang: longest gap between ticks %lld ms", longest);
     QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY(Form5->isVisible());

@@ -849,6 +849,7 @@ void WeatherTest::stripPictureFollowsThePanel()
     auto form = startForm();
     QVERIFY(form->isWeatherLoading());
     form->FormGesture(SwipeRecognizer::Direction::Left);
+    QTRY_VERIFY(!form->photoStrip()->isLoading());
     form->PicShow1->finishTransition();
     QVERIFY(!form->PicShow1->shownPicture().isNull());
 

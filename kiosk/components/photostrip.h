@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 // The main screen's photo strip without its view: the list of the photo folder, the order
 // of the automatic advance (random, never the same picture twice in a row, the transitions
-// in turn), the swipes' moves and the background decoding of the next picture. It tells
-// the view what to show through its signals; the view never picks.
+// in turn), the swipes' moves and the background decoding of the pictures. It tells the view
+// what to show through its signals; the view never picks.
 class PhotoStrip : public QObject
 {
     Q_OBJECT
@@ -23,12 +26,9 @@ public:
     explicit PhotoStrip(QObject *parent = nullptr);
     ~PhotoStrip() override;
 
-    // The folder the list is read from; rebuild() reads it.
+    // The folder the list is read from.
     void setFolder(const QString &folder);
     QString folder() const { return m_folder; }
-    // Reads the folder's pictures afresh (a folder that cannot be listed gives none); the
-    // swipes start over.
-    void rebuild();
     const QStringList &list() const { return m_list; }
     // Hands over a list read elsewhere; the swipes start over.
     void setList(const QStringList &list);
@@ -45,20 +45,25 @@ public:
     // The state of a fresh start: first transition, no pick, no picture shown.
     void reset();
 
-    // One tick of the automatic advance: picks a picture, then looks for the folder and
-    // decodes the picture, at most bound in size, in the background; pictureReady() follows
-    // once it is decoded. A list of fewer than two pictures is read afresh in the background
-    // instead; while the last pick is still on its way the tick does nothing. It never waits
-    // for the folder: past the reader's bound the caption asks for access meanwhile.
+    // Every move below picks its picture at once, then looks for the folder and decodes the
+    // picture, at most bound in size, in the background; pictureReady() follows once it is
+    // decoded, and the strip keeps its picture meanwhile. None waits for the folder: past the
+    // reader's bound the caption asks for access, and a picture that comes later is still
+    // shown unless another move came first. A picture that cannot be decoded has the list
+    // read afresh (nothing shown, nothing said).
+
+    // One tick of the automatic advance. A list of fewer than two pictures is read afresh in
+    // the background instead; while the last move is still on its way the tick does nothing.
     void advance(const QSize &bound);
-    // A swipe: the next (left, down) or previous (right, up) picture at once, with the
-    // direction's slide.
+    // A swipe: the next (left, down) or previous (right, up) picture, with the direction's
+    // slide. It drops a move still on its way.
     void swipe(SwipeRecognizer::Direction direction, const QSize &bound);
-    // After the photo screen closed: the next picture at once, with its own transition.
+    // After the photo screen closed: the next picture, with its own transition. It drops a
+    // move still on its way.
     void showNext(const QSize &bound);
     // Drops a picture still being decoded: it is not shown.
     void stop();
-    // True while the advance's picture is decoded in the background.
+    // True while a move's picture is on its way.
     bool isLoading() const { return m_loading; }
 
 signals:
@@ -71,10 +76,22 @@ signals:
     void captionChanged(const QString &text, PhotoStrip::Captions captions);
 
 private:
-    bool folderPresent() const;
-    QString missingText(const QString &path, const QString &tail) const;
-    // What the advance found in the background.
-    struct Advance
+    // What a move shows, and says when its picture does not come.
+    struct Move
+    {
+        enum class Kind { Advance, Swipe, AfterViewer };
+        Kind kind = Kind::Advance;
+        QString path;
+        int effect = 0;
+        QString shown;
+        Captions shownCaptions = Captions::Strip;
+        QString missing;
+        Captions missingCaptions = Captions::Strip;
+        // The advance's pick before this one, back in force when the folder is missing.
+        int lastPick = 1;
+    };
+    // What the background found.
+    struct Answer
     {
         QString folder;
         bool folderPresent = false;
@@ -82,9 +99,10 @@ private:
         // The folder's pictures afresh, when the picture could not be decoded.
         QStringList relisted;
     };
-    void deliverAdvanced(quint64 load, const QString &path, int effect, int lastPick,
-                         const Advance &answer);
-    // rebuild() without waiting: the list is replaced when the folder has answered.
+    QString missingText(const QString &path, const QString &tail) const;
+    void load(const Move &move, const QSize &bound);
+    void deliver(quint64 load, const Move &move, const Answer &answer);
+    // The list read without waiting: it is replaced when the folder has answered.
     void rebuildInBackground();
 
     QString m_folder;
@@ -93,7 +111,9 @@ private:
     int m_index = 0;
     int m_lastRandomIndex = 1;
     int m_transitionCounter = 0;
-    // Each advance's decoding has a number; a stop makes the one in flight stale.
+    // Each move's decoding has a number; a later move or a stop makes the one in flight
+    // stale. The decoder's thread reads the latest number to skip work nobody waits for.
     quint64 m_load = 0;
+    std::shared_ptr<std::atomic<quint64>> m_latest;
     bool m_loading = false;
 };

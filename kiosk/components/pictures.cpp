@@ -6,13 +6,11 @@
 
 #include "model/filereader.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <atomic>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -100,8 +98,8 @@ QThreadPool *pagePool()
 
 } // namespace
 
-void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject *context,
-                            std::function<void(std::optional<QList<QImage>>)> done)
+void decodeStretchedAllLater(const QStringList &paths, const QSize &size, QObject *context,
+                             std::function<void(std::optional<QList<QImage>>)> done)
 {
     // Each file once, whatever the number of tiles it fills.
     QStringList files;
@@ -118,8 +116,7 @@ void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject
         cancelPrefetch();
 
     const QString store = tileStoreFolder();
-    auto tilesDone = std::make_shared<std::atomic<int>>(0);
-    std::function<Page()> work = [files, size, kept, store, tilesDone] {
+    std::function<Page()> work = [files, size, kept, store] {
         Page page(files.size());
         std::vector<qsizetype> indices(files.size());
         std::iota(indices.begin(), indices.end(), 0);
@@ -136,7 +133,6 @@ void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject
                 tile.image = decodeTile(path, size, store, &tile.unstored);
                 tile.decoded = true;
             }
-            ++*tilesDone;
         });
         return page;
     };
@@ -158,27 +154,12 @@ void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject
         return images;
     };
 
-    FileReader &reader = FileReader::instance();
     const QString key = QStringLiteral("page:%1x%2:").arg(size.width()).arg(size.height())
         + paths.join(QLatin1Char('\n'));
-    const QDeadlineTimer overall(reader.bound());
-    int seen = -1;
-    while (!overall.hasExpired()) {
-        // No tile for a whole grace: the share does not answer; the page comes later.
-        const int now = tilesDone->load();
-        if (now == seen)
-            break;
-        seen = now;
-        const qint64 grace = std::min<qint64>(FileReader::QuickAnswerMs, overall.remainingTime());
-        if (const std::optional<Page> page = reader.wait<Page>(key, work, QDeadlineTimer(grace))) {
-            done(apply(*page));
-            return;
-        }
-    }
-    reader.request<Page>(key, std::move(work), context,
-                         [apply, done = std::move(done)](std::optional<Page> page) {
-                             done(page ? std::optional(apply(*page)) : std::nullopt);
-                         });
+    FileReader::instance().request<Page>(
+        key, std::move(work), context, [apply, done = std::move(done)](std::optional<Page> page) {
+            done(page ? std::optional(apply(*page)) : std::nullopt);
+        });
 }
 
 void clearTileCache()

@@ -37,12 +37,9 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size);
 // and decoded on the reader's threads (FileReader: its bound; the same page asked for again
 // while it is stuck joins it), never on the calling thread, and kept as decodeStretchedAll
 // keeps them. done gets the pictures in the order of paths, or std::nullopt when they did not
-// come within the bound. The calling thread waits while tiles keep coming, until none has
-// come for FileReader::QuickAnswerMs: a page that answers is shown in the same event, before
-// this returns; a share that hangs costs that short wait, and done is called later on
-// context's thread (not at all when context is gone).
-void decodeStretchedAllSoon(const QStringList &paths, const QSize &size, QObject *context,
-                            std::function<void(std::optional<QList<QImage>>)> done);
+// come within the bound, always later on context's thread (not at all when context is gone).
+void decodeStretchedAllLater(const QStringList &paths, const QSize &size, QObject *context,
+                             std::function<void(std::optional<QList<QImage>>)> done);
 qint64 tileCacheLimit();
 void setTileCacheLimit(qint64 bytes);
 // The bytes of the pictures kept now.
@@ -53,9 +50,10 @@ void clearTileCache();
 
 // Decodes, on a background thread, the pictures of paths at size that are not kept yet, and
 // keeps them as decodeStretchedAll would, so that showing them later finds them at once.
-// Never waits for the background work: a request replaces one that is still queued or
-// running (what that one has decoded so far is still kept). The kept pictures are handed over
-// on the user-interface thread; call it from there, with the application object alive.
+// Never waits, neither for the background work nor for the files (whether a kept picture is
+// still its file's is looked at on that thread): a request replaces one that is still queued
+// or running (what that one has decoded so far is still kept). The kept pictures are handed
+// over on the user-interface thread; call it from there, with the application object alive.
 void prefetchStretched(const QStringList &paths, const QSize &size);
 // True from a prefetch request until its pictures are kept (or it was stopped).
 bool isPrefetching();

@@ -2,9 +2,7 @@
 #include "components/pictures.h"
 #include "components/tilecache_p.h"
 #include "components/tilestore_p.h"
-#include "model/filereader.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 
 #include <optional>
@@ -136,8 +134,8 @@ void Internal::forgetPrefetched()
 
 void prefetchStretched(const QStringList &paths, const QSize &size)
 {
-    // Whether a kept tile is still its file's is looked at on the prefetch's thread: the
-    // files may be on a share that does not answer.
+    // Whether a kept tile is still its file's is looked at on the prefetch's thread, never
+    // here: the files may be on a share that does not answer.
     QStringList wanted;
     QHash<QString, Stamp> kept;
     if (!size.isEmpty()) {
@@ -147,30 +145,6 @@ void prefetchStretched(const QStringList &paths, const QSize &size)
             wanted.append(path);
             if (const auto k = tileCache().peek({ path, size }))
                 kept.insert(path, { k->fileSize, k->modified });
-        }
-    }
-    // Tiles kept and still their files' leave nothing to do. The files are looked at by the
-    // reader for a moment at most; a share that does not answer leaves that to the prefetch.
-    if (!kept.isEmpty()) {
-        const QStringList keptPaths = kept.keys();
-        const auto stamps = FileReader::instance().wait<QHash<QString, Stamp>>(
-            QStringLiteral("stamps:") + keptPaths.join(QLatin1Char('\n')),
-            [keptPaths] {
-                QHash<QString, Stamp> found;
-                for (const QString &path : keptPaths) {
-                    const QFileInfo file(path);
-                    found.insert(path, { file.size(), file.lastModified() });
-                }
-                return found;
-            },
-            QDeadlineTimer(FileReader::QuickAnswerMs));
-        if (stamps) {
-            wanted.removeIf([&](const QString &path) {
-                const auto k = kept.constFind(path);
-                const auto now = stamps->constFind(path);
-                return k != kept.cend() && now != stamps->cend() && k->fileSize == now->fileSize
-                    && k->modified == now->modified;
-            });
         }
     }
     if (wanted.isEmpty()) {

@@ -46,22 +46,6 @@ public:
             });
     }
 
-    // For a visitor's action: waits on the calling thread at most grace, in which a file that
-    // answers at all answers, so that the screen shows it in the same event; otherwise done
-    // gets the answer when it arrives, or std::nullopt at the bound, as request() gives it.
-    // A share that hangs thus holds the screen for the grace, never for the bound.
-    template<typename T>
-    void requestSoon(const QString &key, std::function<T()> work, QObject *context,
-                     std::function<void(std::optional<T>)> done, int grace = QuickAnswerMs)
-    {
-        if (std::optional<T> now = wait<T>(key, work, QDeadlineTimer(grace))) {
-            done(std::move(now));
-            return;
-        }
-        request<T>(key, std::move(work), context, std::move(done));
-    }
-    static constexpr int QuickAnswerMs = 300;
-
     // Waits on the calling thread until deadline, at most the bound: for the program's
     // start, before there is a screen to keep alive. Work still running goes on; a later
     // request under the same key joins it.
