@@ -423,6 +423,16 @@ void TFormCalendar::Timer1Timer()
     hideTile();
 }
 
+void TFormCalendar::holdIdleClose()
+{
+    Timer2->stop();
+}
+
+void TFormCalendar::releaseIdleClose()
+{
+    Timer2->start();
+}
+
 void TFormCalendar::Timer2Timer()
 {
     if (IdleSeconds() >= quint32(qMax(0, 2 * runtimeSettings().IdleTimeout))) {
