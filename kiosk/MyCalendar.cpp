@@ -141,7 +141,7 @@ void TFormCalendar::FormCreate()
                              .wait<QString>(
                                  QStringLiteral("calendar:") + settingsPath,
                                  [settingsPath, program] {
-                                     const QString folder =
+                                     QString folder =
                                          Calendar::CalendarDataFolder(settingsPath, program);
                                      IniStore file(filePath(folder));
                                      writeDefaultContent(file, program);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -102,6 +103,36 @@ std::optional<bool> isFolderWithinBound(const QString &path)
     return answer;
 }
 
+// Icons and type names from what the picker's listing thread has already found. Qt's own
+// provider looks each listed file's type up by its content, on the screen's thread, when the
+// listing arrives: a share that hung just after it was listed would hold the screen there.
+class ListedFileIcons : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return m_style.icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return m_style.icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Папка");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Файл")
+                                : QStringLiteral("Файл ") + suffix.toUpper();
+    }
+
+private:
+    QFileIconProvider m_style;
+};
+
+ListedFileIcons &listedFileIcons()
+{
+    static ListedFileIcons icons;
+    return icons;
+}
+
 // Qt's picker first goes to the folder a picker showed last (kept for the run, and in the
 // user's QtProject settings for the next run) and offers the recent folders and shortcuts
 // kept there; it reads each on this thread, and any may lie on a share that has stopped
@@ -188,6 +219,7 @@ QStringList pickPaths(QWidget *owner, const FilePicker &picker)
     auto *dialog = new QFileDialog(owner, picker.title, folder);
     dialog->setObjectName(picker.objectName);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&listedFileIcons());
     dialog->setFileMode(picker.mode);
     if (picker.mode == QFileDialog::Directory)
         dialog->setOption(QFileDialog::ShowDirsOnly);
