@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -1103,7 +1104,12 @@ void ShareTest::pickersNeverWaitOnHungShare()
         if (situation == "last picker") {
             // While the share answers the operator goes into it and picks its folder.
             onPicker = [&](QFileDialog *picker) {
+                // Its listing taken in before the share hangs (one that hangs in between
+                // is a known limit, see docs/architecture.md).
+                auto *model = picker->findChild<QFileSystemModel *>();
+                QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
                 picker->setDirectory(share.path());
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 5000); }();
                 picker->selectFile(share.path() + QStringLiteral("/photo"));
                 return int(QDialog::Accepted);
             };
