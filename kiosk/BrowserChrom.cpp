@@ -81,7 +81,7 @@ void TFormBrowser::FormShow()
 {
     m_open = true;
     if (FormCalendar)
-        FormCalendar->Timer2->stop();
+        FormCalendar->holdIdleClose();
     SpeedButton1->setGeometry(0, 0, width(), ButtonHeight);
     delete Chromium1;
     Chromium1 = new DocumentView(this);
@@ -98,7 +98,7 @@ void TFormBrowser::FormClose()
 {
     m_open = false;
     if (FormCalendar)
-        FormCalendar->Timer2->start();
+        FormCalendar->releaseIdleClose();
     delete Chromium1;
 }
 

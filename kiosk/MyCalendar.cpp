@@ -141,7 +141,7 @@ void TFormCalendar::FormCreate()
                              .wait<QString>(
                                  QStringLiteral("calendar:") + settingsPath,
                                  [settingsPath, program] {
-                                     const QString folder =
+                                     QString folder =
                                          Calendar::CalendarDataFolder(settingsPath, program);
                                      IniStore file(filePath(folder));
                                      writeDefaultContent(file, program);
@@ -421,6 +421,16 @@ void TFormCalendar::Timer1Timer()
         return;
     }
     hideTile();
+}
+
+void TFormCalendar::holdIdleClose()
+{
+    Timer2->stop();
+}
+
+void TFormCalendar::releaseIdleClose()
+{
+    Timer2->start();
 }
 
 void TFormCalendar::Timer2Timer()

@@ -41,6 +41,11 @@ public:
     // while the viewer is open.
     Calendar::CalendarAppearance appearance() const { return m_look; }
     void setDayCellColours(quint32 event, quint32 dayOff, quint32 holiday);
+    // The folder the entries' pictures are taken from, as this showing found it.
+    QString dataFolder() const { return CalendarDataFolder; }
+    // The web page viewer over the calendar holds its idle close while it is open.
+    void holdIdleClose();
+    void releaseIdleClose();
 
     // Handlers.
     void SpeedButton1Click();

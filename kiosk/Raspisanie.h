@@ -67,6 +67,8 @@ public:
     quint8 CurrentSection = 0;
     int CurrentGroup = 0;
     int GroupCount = 0;
+    // The groups are built anew at the next showing (the settings window saved new ones).
+    void forgetGroups() { GroupCount = 0; }
     QStringList GroupNameList; // entry k-1 holds group k
     QStringList GroupDocumentList;
 

@@ -12,6 +12,7 @@
 #include "model/mainscreen.h"
 #include "model/photolist.h"
 #include "model/runtimesettings.h"
+#include "model/weatherload.h"
 #include "siteview.h"
 
 #include <QApplication>
@@ -133,6 +134,8 @@ void TForm1::createControls()
 
     Panel4 = new WeatherPanel(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
+    WeatherLoad = new Weather::Load(this);
+    connect(WeatherLoad, &Weather::Load::finished, this, &TForm1::applyForecasts);
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -28,7 +28,7 @@ class QTimer;
 class QToolButton;
 class ScrollingText;
 namespace Weather {
-class Fetch;
+class Load;
 struct Forecast;
 } // namespace Weather
 
@@ -114,11 +114,11 @@ public:
     // One-finger swipes on the window and on Panel2.
     SwipeRecognizer *Gestures = nullptr;
 
-    // Weather panel. The feed is fetched without blocking the screen and applied when it
-    // arrives; until then the panel keeps what it shows.
+    // Weather panel. The feed is loaded without blocking the screen (WeatherLoad) and applied
+    // when it arrives; until then the panel keeps what it shows.
     void loadWeater();
-    void IsUrlReachable(const QString &url, std::function<void(bool)> done);
     bool isWeatherLoading() const;
+    Weather::Load *WeatherLoad = nullptr;
 
     // Timer intervals as the screen sets them: 0 or less stops the timer; any other value
     // restarts its countdown.
@@ -181,7 +181,7 @@ private:
     void closeSiteView();
     void requestExit();
     bool focusInSiteBrowser() const;
-    void applyForecasts(const QList<Weather::Forecast> *forecasts);
+    void applyForecasts(const std::optional<QList<Weather::Forecast>> &forecasts);
     void hideWeather();
     void showWeatherBand();
     // The strip's picture and captions at their places in and under Panel2.
@@ -203,9 +203,6 @@ private:
     // The window's controls from bottom to top as they were before the enlarged view.
     QList<QPointer<QWidget>> m_stackingBeforeEnlarged;
 
-    Weather::Fetch *m_weatherFetch = nullptr;
-    bool m_weatherLoading = false; // a load whose answer has not been applied yet
-
     bool m_exitConfirmed = false;
 
 public:
@@ -217,4 +214,7 @@ public:
     void restartScrollingText(const QString &text, int speed);
     // The strip's list built anew from the folder, pictures only.
     void setPhotoFolder(const QString &folder);
+    // The settings re-read (Timer9) every so many milliseconds, counted from now; 0 or less
+    // stops it.
+    void setRereadInterval(int milliseconds);
 };

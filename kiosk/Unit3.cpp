@@ -436,10 +436,10 @@ void TForm3::applyToMainScreen(const IniReader &main)
     // The running settings and the re-read interval.
     refreshOnSave(main, s);
     if (Form1)
-        TForm1::setTimerInterval(Form1->Timer9, s.RereadInterval);
+        Form1->setRereadInterval(s.RereadInterval);
     // The schedule screen builds its groups anew at its next showing.
     if (MyRaspisanie)
-        MyRaspisanie->GroupCount = 0;
+        MyRaspisanie->forgetGroups();
     // The strip's own list, pictures only.
     if (Form1)
         Form1->setPhotoFolder(s.PhotoFolder);

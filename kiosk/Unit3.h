@@ -126,7 +126,7 @@ private:
     QList<GeneralSettings::KeyValue> mainSettingsValues() const;
     void applyToMainScreen(const IniReader &main);
     void changePassword();
-    QString pickFolder(const QString &title);
+    QString pickFolder(const QString &title, const QString &start);
 
     // Files are read and written off the screen's thread; these wait for the answer (at most
     // the reader's bound) with the event loop running.

@@ -292,42 +292,36 @@ void TForm3::styleBoxToggled(QCheckBox *box, bool checked)
     runtimeSettings().ButtonFontStyles = styleSetText(StyleCheckSet);
 }
 
-QString TForm3::pickFolder(const QString &title)
+QString TForm3::pickFolder(const QString &title, const QString &start)
 {
-    QFileDialog dialog(this, title);
-    dialog.setObjectName(QStringLiteral("FolderPicker"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return pickPaths(this,
+                     { title, QStringLiteral("FolderPicker"), QFileDialog::Directory, {}, start })
+        .value(0);
 }
 
 void TForm3::Button13Click()
 {
-    const QString folder = pickFolder(QStringLiteral("Выбор каталога с фото"));
+    const QString folder = pickFolder(QStringLiteral("Выбор каталога с фото"), Edit24->text());
     if (!folder.isEmpty())
         Edit24->setText(QDir::toNativeSeparators(folder) + QDir::separator());
 }
 
 void TForm3::Button25Click()
 {
-    const QString folder = pickFolder(QStringLiteral("Выбор каталога с видео"));
+    const QString folder = pickFolder(QStringLiteral("Выбор каталога с видео"), Edit48->text());
     if (!folder.isEmpty())
         Edit48->setText(QDir::toNativeSeparators(folder) + QDir::separator());
 }
 
 void TForm3::Button26Click()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("FilePicker"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("*.txt"));
-    dialog.selectFile(Edit52->text());
-    if (showModal(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        Edit52->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    const QString picked =
+        pickPaths(this,
+                  { QString(), QStringLiteral("FilePicker"), QFileDialog::ExistingFile,
+                    QStringLiteral("*.txt"), Edit52->text() })
+            .value(0);
+    if (!picked.isEmpty())
+        Edit52->setText(QDir::toNativeSeparators(picked));
 
     const QString file = Edit52->text();
     const auto read = awaitRead<std::optional<QString>>(QStringLiteral("text:") + file, [file] {
@@ -350,13 +344,13 @@ void TForm3::Button26Click()
 
 void TForm3::Button27Click()
 {
-    QFileDialog dialog(this, QStringLiteral("Укажите файл настроек"));
-    dialog.setObjectName(QStringLiteral("FilePicker"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("vitrina (*.ini)"));
-    dialog.selectFile(Edit54->text());
-    if (showModal(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        Edit54->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    const QString picked =
+        pickPaths(this,
+                  { QStringLiteral("Укажите файл настроек"), QStringLiteral("FilePicker"),
+                    QFileDialog::AnyFile, QStringLiteral("vitrina (*.ini)"), Edit54->text() })
+            .value(0);
+    if (!picked.isEmpty())
+        Edit54->setText(QDir::toNativeSeparators(picked));
     runtimeSettings().SettingsFilePath = Edit54->text();
     const QString locator = Platform::inProgramFolder(StartupSettings::LocatorFileName);
     const auto written = awaitWrite<bool>(locator, [locator, path = Edit54->text()] {

@@ -234,10 +234,15 @@ void TForm1::applyReread(const std::optional<RereadSettings::Files> &files)
     if (Timer1->interval() <= 0 && s.SlideInterval > 0)
         Timer1->setInterval(s.SlideInterval);
     startTimer1();
-    setTimerInterval(Timer9, s.RereadInterval);
+    setRereadInterval(s.RereadInterval);
 }
 
 // Applied by the settings window's Save.
+
+void TForm1::setRereadInterval(int milliseconds)
+{
+    setTimerInterval(Timer9, milliseconds);
+}
 
 void TForm1::applySavedButtons(const FontStyleSet &styles)
 {

@@ -1,10 +1,10 @@
-// The main screen's weather panel: the feed fetched in the background, the panel and the
-// strip's frame placed by the answer.
+// The main screen's weather panel: its place beside the strip, set by the load's answer.
 #include "Unit1.h"
 #include "model/clock.h"
 #include "model/runtimesettings.h"
 #include "model/weatherfeed.h"
 #include "model/weatherfetch.h"
+#include "model/weatherload.h"
 
 #include <QFrame>
 
@@ -15,35 +15,15 @@ void TForm1::Timer4Timer()
     loadWeater();
 }
 
-void TForm1::IsUrlReachable(const QString &url, std::function<void(bool)> done)
-{
-    if (!m_weatherFetch)
-        m_weatherFetch = new Weather::Fetch(this);
-    m_weatherFetch->checkReachable(QUrl(url), std::move(done));
-}
-
 bool TForm1::isWeatherLoading() const
 {
-    return m_weatherLoading;
+    return WeatherLoad->isLoading();
 }
 
 void TForm1::loadWeater()
 {
-    // A load still on its way is overtaken by this one.
-    if (m_weatherFetch)
-        m_weatherFetch->cancel();
-    m_weatherLoading = true;
-    const QString url = Weather::feedUrl(Weather::feedBase(), runtimeSettings().CityCode);
-    IsUrlReachable(url, [this, url](bool reachable) {
-        if (!reachable || !runtimeSettings().WeatherEnabled) {
-            applyForecasts(nullptr);
-            return;
-        }
-        m_weatherFetch->download(QUrl(url), [this](std::optional<QByteArray> body) {
-            const auto forecasts = body ? Weather::parseFeed(*body) : std::nullopt;
-            applyForecasts(forecasts ? &*forecasts : nullptr);
-        });
-    });
+    WeatherLoad->start(QUrl(Weather::feedUrl(Weather::feedBase(), runtimeSettings().CityCode)),
+                       [] { return runtimeSettings().WeatherEnabled; });
 }
 
 void TForm1::hideWeather()
@@ -62,9 +42,8 @@ void TForm1::showWeatherBand()
     placeStrip();
 }
 
-void TForm1::applyForecasts(const QList<Weather::Forecast> *forecasts)
+void TForm1::applyForecasts(const std::optional<QList<Weather::Forecast>> &forecasts)
 {
-    m_weatherLoading = false;
     // The slots are built at the size the panel takes when shown.
     Panel4->setGeometry(MainLayout::compute(width(), height(), MainLayout::Weather::Shown).Panel4);
     if (!forecasts || !Panel4->setForecasts(*forecasts, Clock::now().date())) {

@@ -31,6 +31,8 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -247,6 +249,8 @@ private slots:
     void calendarSettingsWindowDuringHang();
     void calendarPreviewWaitsForNoHungPicture();
     void videoScreenOpensOnHungFolder();
+    void pickersNeverWaitOnHungShare_data();
+    void pickersNeverWaitOnHungShare();
 
     // The real program.
     void kioskStartsAndTicksWhileShareHangs();
@@ -1471,6 +1475,105 @@ void ShareTest::photoTilesComeAfterHang()
     QCOMPARE(Form5->tile(1)->picture().pixelColor(5, 5), QColor(Qt::red));
     QVERIFY(m_dialogs.messages.isEmpty());
     Form5->SpeedButton3Click();
+}
+
+void ShareTest::pickersNeverWaitOnHungShare_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::newRow("start folder on the share") << "start folder";
+    QTest::newRow("file on the share") << "file";
+    QTest::newRow("last picker went into the share") << "last picker";
+    QTest::newRow("share listed beside the start folder") << "listed beside";
+}
+
+void ShareTest::pickersNeverWaitOnHungShare()
+{
+    QFETCH(QString, situation);
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(QDir().mkpath(share.backing() + QStringLiteral("/photo")));
+    QVERIFY(TestSupport::writeBytes(share.backing() + QStringLiteral("/news.txt"), "News"));
+    const QString local = Platform::programFolder();
+    const QString beside = QFileInfo(share.path()).path();
+    destroyWindows();
+    runtimeSettings() = RuntimeSettings();
+    createWindows();
+    auto windowsGo = qScopeGuard([&] {
+        share.release();
+        destroyWindows();
+    });
+    Form1->Timer1->stop();
+
+    TickGaps gaps;
+    qint64 longest = -1;
+    QString pickerFolder;
+    int pickers = 0;
+    std::function<void()> act;
+    std::function<int(QFileDialog *)> onPicker;
+    m_dialogs.onModal = [&](QDialog *dialog) {
+        if (auto *picker = qobject_cast<QFileDialog *>(dialog)) {
+            ++pickers;
+            pickerFolder = picker->directory().absolutePath();
+            return onPicker ? onPicker(picker) : int(QDialog::Rejected);
+        }
+        if (dialog == Form3)
+            act();
+        return 0;
+    };
+    act = [&] {
+        if (situation == "last picker") {
+            // While the share answers the operator goes into it and picks its folder.
+            onPicker = [&](QFileDialog *picker) {
+                // Its listing taken in before the share hangs (one that hangs in between
+                // is a known limit, see docs/architecture.md).
+                auto *model = picker->findChild<QFileSystemModel *>();
+                QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+                picker->setDirectory(share.path());
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 5000); }();
+                picker->selectFile(share.path() + QStringLiteral("/photo"));
+                return int(QDialog::Accepted);
+            };
+            Form3->Edit24->setText(local);
+            QTest::mouseClick(Form3->Button13, Qt::LeftButton);
+            QCOMPARE(Form3->Edit24->text(), share.path() + QStringLiteral("/photo/"));
+            onPicker = nullptr;
+        }
+        if (situation == "listed beside") {
+            // The picker stays open while its listing is stuck on the share beside.
+            onPicker = [&](QFileDialog *) {
+                const int ticks = gaps.ticks();
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(gaps.ticks() >= ticks + 25, 5000); }();
+                return int(QDialog::Rejected);
+            };
+        }
+        Form3->Edit24->setText(situation == "start folder"
+                                   ? share.path() + QStringLiteral("/photo/")
+                                   : situation == "listed beside" ? beside + QStringLiteral("/")
+                                                                  : local);
+        Form3->Edit52->setText(situation == "file" ? share.path() + QStringLiteral("/news.txt")
+                                                   : QString());
+        QVERIFY(share.hang());
+        m_dialogs.messages.clear();
+        pickers = 0;
+        gaps.start();
+        QTest::mouseClick(situation == "file" ? Form3->Button26 : Form3->Button13, Qt::LeftButton);
+        longest = gaps.longest();
+        Form3->close();
+    };
+    showModal(Form3);
+
+    QCOMPARE(pickers, 1);
+    QVERIFY2(longest >= 0 && longest < NoStallMs, qPrintable(QString::number(longest)));
+    const bool onShare = situation == "start folder" || situation == "file";
+    // A start on the hung share: the picker opens in the program folder, and the operator is
+    // told why.
+    QCOMPARE(pickerFolder, onShare ? local : situation == "listed beside" ? beside : local);
+    QVERIFY(!m_dialogs.messages.isEmpty() == onShare);
+    if (onShare)
+        QVERIFY2(m_dialogs.messages.at(0).text.startsWith(QStringLiteral("Папка «"))
+                     && m_dialogs.messages.at(0).text.contains(QStringLiteral("не отвечает")),
+                 qPrintable(m_dialogs.messages.at(0).text));
 }
 
 void ShareTest::videoScreenOpensOnHungFolder()

@@ -1,11 +1,22 @@
 #include "components/dialogs.h"
 
 #include "components/dialogframe.h"
+#include "model/filereader.h"
+#include "model/platform.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -72,6 +83,158 @@ void showMessage(QWidget *owner, const QString &text, const QString &title)
 int showModal(QDialog *dialog)
 {
     return Dialogs::instance().execModal(dialog);
+}
+
+namespace {
+
+// True when path is a folder; nothing when it did not answer within the reader's bound. The
+// event loop runs meanwhile (timers and painting go on); input waits for the answer.
+std::optional<bool> isFolderWithinBound(const QString &path)
+{
+    std::optional<bool> answer;
+    QEventLoop loop;
+    FileReader::instance().request<bool>(
+        QStringLiteral("folder:") + path, [path] { return QFileInfo(path).isDir(); }, &loop,
+        [&](std::optional<bool> isFolder) {
+            answer = isFolder;
+            loop.quit();
+        });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answer;
+}
+
+// Icons and type names from what the picker's listing thread has already found. Qt's own
+// provider looks each listed file's type up by its content, on the screen's thread, when the
+// listing arrives: a share that hung just after it was listed would hold the screen there.
+class ListedFileIcons : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return m_style.icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return m_style.icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Папка");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Файл")
+                                : QStringLiteral("Файл ") + suffix.toUpper();
+    }
+
+private:
+    QFileIconProvider m_style;
+};
+
+ListedFileIcons &listedFileIcons()
+{
+    static ListedFileIcons icons;
+    return icons;
+}
+
+// Qt's picker first goes to the folder a picker showed last (kept for the run, and in the
+// user's QtProject settings for the next run) and offers the recent folders and shortcuts
+// kept there; it reads each on this thread, and any may lie on a share that has stopped
+// answering since. The settings name the folder that has just answered instead.
+void forgetEarlierFolders(const QString &answered)
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("lastVisited"), QUrl::fromLocalFile(answered));
+    settings.remove(QStringLiteral("history"));
+    settings.remove(QStringLiteral("shortcuts"));
+}
+
+// Qt's picker lists folders on a thread of its own model, and its destruction waits for that
+// thread: a picker that listed a share which then stopped answering would hold the screen
+// at closing. It is destroyed once the folders it showed answer again, looked at through the
+// reader; until then it stays hidden, without an owner.
+void destroyWhenFoldersAnswer(QFileDialog *dialog)
+{
+    QStringList folders = dialog->history();
+    folders.append(dialog->directory().absolutePath());
+    folders.removeDuplicates();
+    // The run's memory of the last folder, for the next picker: one that always answers.
+    dialog->setDirectory(QDir::rootPath());
+    dialog->setParent(nullptr);
+    auto listEach = [folders] {
+        for (const QString &folder : folders) {
+            const QFileInfoList entries =
+                QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+            // As the picker's model looks at each: the entry itself, not only its name.
+            for (const QFileInfo &entry : entries)
+                (void)QFileInfo(entry.absoluteFilePath()).isDir();
+        }
+        return true;
+    };
+    const QString key = QStringLiteral("picker:") + folders.join(u'|');
+    // Past the bound the request is made again; it joins the one still stuck.
+    auto ask = std::make_shared<std::function<void()>>();
+    *ask = [dialog, key, listEach, ask] {
+        FileReader::instance().request<bool>(key, listEach, dialog,
+                                             [dialog, ask](std::optional<bool> answered) {
+                                                 if (!answered) {
+                                                     (*ask)();
+                                                     return;
+                                                 }
+                                                 *ask = nullptr;
+                                                 dialog->deleteLater();
+                                             });
+    };
+    (*ask)();
+}
+
+} // namespace
+
+QString pickerFolder(const QString &start, const QString &fallback, bool *answered)
+{
+    if (answered)
+        *answered = true;
+    if (start.isEmpty())
+        return fallback;
+    std::optional<bool> isFolder = isFolderWithinBound(start);
+    if (isFolder && *isFolder)
+        return QFileInfo(start).absoluteFilePath();
+    // A file, or a folder that is not there: its folder.
+    const QString folder = QFileInfo(start).absolutePath();
+    if (isFolder)
+        isFolder = isFolderWithinBound(folder);
+    if (!isFolder && answered)
+        *answered = false;
+    return isFolder.value_or(false) ? folder : fallback;
+}
+
+QStringList pickPaths(QWidget *owner, const FilePicker &picker)
+{
+    const QString fallback = Platform::programFolder();
+    bool answered = true;
+    const QString folder = pickerFolder(picker.start, fallback, &answered);
+    if (!answered)
+        showMessage(owner,
+                    QStringLiteral("Папка «%1» не отвечает. Выбор открыт в папке программы.")
+                        .arg(QDir::toNativeSeparators(picker.start)),
+                    picker.title);
+    forgetEarlierFolders(folder);
+    auto *dialog = new QFileDialog(owner, picker.title, folder);
+    dialog->setObjectName(picker.objectName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&listedFileIcons());
+    dialog->setFileMode(picker.mode);
+    if (picker.mode == QFileDialog::Directory)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!picker.nameFilter.isEmpty())
+        dialog->setNameFilter(picker.nameFilter);
+    // A file named as the start is selected in its folder, which has just answered.
+    const QFileInfo start(picker.start);
+    if (!picker.start.isEmpty() && folder != start.absoluteFilePath()
+        && folder == start.absolutePath())
+        dialog->selectFile(start.absoluteFilePath());
+    QStringList chosen;
+    if (showModal(dialog) == QDialog::Accepted)
+        chosen = dialog->selectedFiles();
+    destroyWhenFoldersAnswer(dialog);
+    return chosen;
 }
 
 void RecordingDialogs::message(QWidget *owner, const QString &text, const QString &title)

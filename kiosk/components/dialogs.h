@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,6 +30,32 @@ public:
 // Convenience wrappers over Dialogs::instance().
 void showMessage(QWidget *owner, const QString &text, const QString &title = QString());
 int showModal(QDialog *dialog);
+
+// What a file picker shows; pickPaths() opens it.
+struct FilePicker
+{
+    QString title;
+    QString objectName; // tests find the picker by it
+    QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+    QString nameFilter;
+    // A folder to open in, or a file to select in its folder.
+    QString start;
+};
+
+// Opens Qt's own file picker (not the platform's) through showModal and returns what was
+// chosen, empty when cancelled. Qt's picker reads the folders it opens in on this thread, so
+// the start folder is looked at through the file reader first, the event loop running
+// meanwhile (input waits): a folder that does not answer within the reader's bound is not
+// entered, the picker opens in the program folder and the operator is told. What the picker
+// lists inside is read on its model's own thread; a picker whose listing is stuck on a hung
+// share is put away rather than destroyed (destroying it would wait for that thread) and
+// goes once its folders answer again.
+QStringList pickPaths(QWidget *owner, const FilePicker &picker);
+
+// The folder a picker opens in: start's folder (start itself when it is a folder) when it
+// answers within the reader's bound, else fallback. answered is false when the folder did
+// not answer in time (a missing folder answers).
+QString pickerFolder(const QString &start, const QString &fallback, bool *answered = nullptr);
 
 // A Dialogs for tests: records every message and every modal showing and answers at once.
 // The handler, when set, runs while the dialog is shown (visible, not modal) and its return
