@@ -317,16 +317,10 @@ void CalendarEditor::deleteClick()
 
 QString CalendarEditor::chooseFile(const QStringList &filters, const QString &title)
 {
-    QFileDialog dialog(window(), title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (!m_lastFile.isEmpty())
-        dialog.selectFile(m_lastFile);
-    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return pickPaths(window(),
+                     { title, QStringLiteral("FilePicker"), QFileDialog::ExistingFile,
+                       filters.join(QStringLiteral(";;")), m_lastFile })
+        .value(0);
 }
 
 void CalendarEditor::fileClick()

@@ -393,15 +393,17 @@ void ScheduleTab::NewspeedButtonClick(int n)
     const Page p = page(n);
     if (!p.page || selectedRow(p) < 0)
         return;
-    QFileDialog dialog(window());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (showModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // Opens beside the group's current file; the seam never enters a folder that hangs.
+    const QString picked = pickPaths(window(),
+                                     { QString(), QStringLiteral("FilePicker"),
+                                       QFileDialog::ExistingFile, QString(), p.editDir->text() })
+                               .value(0);
+    if (picked.isEmpty())
         return;
     const int row = selectedRow(p);
     if (row < 0)
         return;
-    const QString path = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    const QString path = QDir::toNativeSeparators(picked);
     p.editDir->setText(path);
     setCell(p.list, row, 2, path);
 }

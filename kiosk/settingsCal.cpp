@@ -40,7 +40,7 @@ void TFormCalendarSetting::FormShow()
     m_shown = true;
     // The folder the viewer resolved last; the viewer is always there under this window.
     const QString folder = FormCalendar
-        ? FormCalendar->CalendarDataFolder
+        ? FormCalendar->dataFolder()
         : Calendar::CalendarDataFolder(runtimeSettings().SettingsFilePath,
                                        Platform::programFolder());
     m_file = Calendar::filePath(folder);
