@@ -27,6 +27,7 @@ void TForm6::createPlayers()
         VideoTileControls { Play[k], Pause[k], FullScreen[k], Filename[k], Unplayable[k] }.place(
             bounds, k);
         m_unplayable[k] = false;
+        m_previewStopped[k] = false;
         Play[k]->setVisible(!empty);
         Filename[k]->setVisible(!empty);
         Filename[k]->clear();
@@ -55,6 +56,7 @@ void TForm6::destroyPlayers()
         any = any || m_players[k];
         delete m_players[k];
         m_players[k] = nullptr;
+        m_previewStopped[k] = false;
     }
     if (any)
         VideoPlayer::returnFreedMemory();
@@ -111,6 +113,29 @@ void TForm6::showPlayer(int k, bool shown)
     }
     Unplayable[k]->hide();
     p->setVisible(shown);
+}
+
+void TForm6::stopHiddenPreviews(int shown)
+{
+    // A paused output draws its picture again several times a second, hidden or not: under
+    // a film in full screen the three held first pictures cost as much as a third of the
+    // film's own decoding. They are made again on the way back.
+    for (int k = 1; k <= TileCount; ++k) {
+        VideoPlayer *p = m_players[k];
+        if (k != shown && p && !m_unplayable[k] && p->isShowingPreview()) {
+            p->stop();
+            m_previewStopped[k] = true;
+        }
+    }
+}
+
+void TForm6::restartStoppedPreviews()
+{
+    for (int k = 1; k <= TileCount; ++k) {
+        if (m_previewStopped[k] && m_players[k])
+            m_players[k]->preview();
+        m_previewStopped[k] = false;
+    }
 }
 
 void TForm6::showPlayers(bool shown)

@@ -26,7 +26,9 @@ const libvlc_event_type_t PlayerEvents[] = {
     libvlc_MediaPlayerVout,
 };
 
-QStringList defaultArguments()
+} // namespace
+
+QStringList VideoPlayer::defaultInstanceArguments()
 {
     QStringList arguments = { QStringLiteral("--ignore-config"), QStringLiteral("--quiet"),
                               QStringLiteral("--no-video-title-show"), QStringLiteral("--no-osd"),
@@ -43,8 +45,6 @@ QStringList defaultArguments()
     return arguments;
 }
 
-} // namespace
-
 void VideoPlayer::setInstanceArguments(const QStringList &arguments)
 {
     instanceArguments = arguments;
@@ -55,7 +55,7 @@ libvlc_instance_t *VideoPlayer::instance()
     if (sharedInstance)
         return sharedInstance;
     const QStringList arguments =
-        instanceArguments.isEmpty() ? defaultArguments() : instanceArguments;
+        instanceArguments.isEmpty() ? defaultInstanceArguments() : instanceArguments;
     std::vector<QByteArray> bytes;
     for (const QString &argument : arguments)
         bytes.push_back(argument.toLocal8Bit());
@@ -311,6 +311,7 @@ void VideoPlayer::playlistNext()
         m_failed = false;
         m_ended = false;
         m_playingList = m_lastIsList;
+        m_showingPreview = false;
         libvlc_media_list_player_play_item_at_index(m_listPlayer, count - 1);
     }
 }
@@ -321,6 +322,7 @@ void VideoPlayer::play()
         return;
     m_holdFirstPicture = false;
     m_pauseWhenPlaying = false;
+    m_showingPreview = false;
     if (playlistCount() == 1)
         m_playingList = m_lastIsList;
     if (m_ended) {
@@ -337,6 +339,7 @@ void VideoPlayer::pause()
     if (!m_listPlayer)
         return;
     m_holdFirstPicture = false;
+    m_showingPreview = false;
     switch (libvlc_media_player_get_state(m_player)) {
     case libvlc_Opening:
     case libvlc_Buffering:
@@ -368,6 +371,7 @@ void VideoPlayer::stop()
         return;
     m_holdFirstPicture = false;
     m_pauseWhenPlaying = false;
+    m_showingPreview = false;
     libvlc_media_list_player_stop(m_listPlayer);
     m_ended = false;
     m_started = false;
@@ -383,6 +387,7 @@ void VideoPlayer::preview()
     m_pauseWhenPlaying = false;
     libvlc_media_list_player_play(m_listPlayer);
     m_holdFirstPicture = true;
+    m_showingPreview = true;
 }
 
 bool VideoPlayer::isPlaying() const

@@ -25,6 +25,8 @@ public:
     // The arguments of the program's libVLC instance; only before the first player exists.
     // Empty: the program's defaults (X11 video output, or none without an X11 display).
     static void setInstanceArguments(const QStringList &arguments);
+    // The program's defaults: X11 video output, or none without an X11 display.
+    static QStringList defaultInstanceArguments();
     // The program's instance, made at the first call; null when libVLC cannot start.
     static libvlc_instance_t *instance();
     // Hands memory freed by destroyed players back to the system.
@@ -62,6 +64,9 @@ public:
     void stop();
     // Plays the current file muted up to its first picture and holds it there.
     void preview();
+    // True from preview() until the file is played, stopped or changed: the player shows
+    // nothing but its first picture, which preview() can bring back at any time.
+    bool isShowingPreview() const { return m_showingPreview; }
 
     // Playing and not about to pause (a held first picture counts as paused).
     bool isPlaying() const;
@@ -105,4 +110,5 @@ private:
     bool m_playingList = false;
     bool m_holdFirstPicture = false;
     bool m_pauseWhenPlaying = false;
+    bool m_showingPreview = false;
 };
