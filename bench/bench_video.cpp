@@ -266,6 +266,8 @@ int main(int argc, char *argv[])
         phase.restart();
         form->CloseFormClick();
         closeMs += phase.elapsed();
+        // The players' libVLC objects go on threads of their own.
+        VideoPlayer::waitForReleases(10000);
         QCoreApplication::processEvents();
         if (i == 0)
             firstRss = residentKb();

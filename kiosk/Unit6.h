@@ -109,6 +109,7 @@ private:
     // The four players (Unit6players.cpp).
     void createPlayers();
     void destroyPlayers();
+    VideoPlayer *makePlayer(int k, const QRect &bounds);
     void loadTile(int k, bool switching);
     void showPlayers(bool shown);
     void stopHiddenPreviews(int shown);

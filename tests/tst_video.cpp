@@ -900,6 +900,8 @@ void VideoTest::closingLeavesNoThreads()
     open();
     waitLoaded();
     m_form->CloseFormClick();
+    // Closing returns at once; the players' libVLC objects are released on threads of their own.
+    QVERIFY(VideoPlayer::waitForReleases(5000));
     const int before = threadCount();
     for (int i = 0; i < 3; ++i) {
         open();
@@ -910,6 +912,7 @@ void VideoTest::closingLeavesNoThreads()
         m_form->CloseFormClick();
         QVERIFY(!m_form->player(1));
         QTRY_COMPARE(threadCount(), before);
+        QCOMPARE(VideoPlayer::releasesPending(), 0);
     }
 }
 

@@ -11,12 +11,23 @@
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 libvlc_instance_t *sharedInstance = nullptr;
 QStringList instanceArguments;
+
+// Players of closed screens whose libVLC objects are still being stopped and released.
+struct Releasing
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+} releasing;
 
 const libvlc_event_type_t PlayerEvents[] = {
     libvlc_MediaPlayerOpening,       libvlc_MediaPlayerPlaying,
@@ -131,16 +142,45 @@ VideoPlayer::~VideoPlayer()
     // reaches this object, and reports already queued die with it.
     if (m_player)
         attachEvents(false);
-    if (m_listPlayer) {
-        libvlc_media_list_player_stop(m_listPlayer);
-        libvlc_media_list_player_release(m_listPlayer);
+    if (!m_player && !m_list && !m_listPlayer)
+        return;
+    // Stopping waits for libVLC's input thread, and that thread for the file: on a share
+    // that stopped answering, for as long as it hangs. The surface goes at once; what
+    // libVLC made is stopped and released on a thread of its own that ends when it returns.
+    {
+        std::lock_guard lock(releasing.mutex);
+        ++releasing.pending;
     }
-    if (m_list)
-        libvlc_media_list_release(m_list);
-    if (m_player) {
-        libvlc_media_player_stop(m_player);
-        libvlc_media_player_release(m_player);
-    }
+    std::thread([listPlayer = m_listPlayer, list = m_list, player = m_player] {
+        if (listPlayer) {
+            libvlc_media_list_player_stop(listPlayer);
+            libvlc_media_list_player_release(listPlayer);
+        }
+        if (list)
+            libvlc_media_list_release(list);
+        if (player) {
+            libvlc_media_player_stop(player);
+            libvlc_media_player_release(player);
+        }
+        std::lock_guard lock(releasing.mutex);
+        if (--releasing.pending == 0) {
+            returnFreedMemory();
+            releasing.done.notify_all();
+        }
+    }).detach();
+}
+
+bool VideoPlayer::waitForReleases(int milliseconds)
+{
+    std::unique_lock lock(releasing.mutex);
+    return releasing.done.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [] { return releasing.pending == 0; });
+}
+
+int VideoPlayer::releasesPending()
+{
+    std::lock_guard lock(releasing.mutex);
+    return releasing.pending;
 }
 
 void VideoPlayer::paintEvent(QPaintEvent *)

@@ -13,8 +13,9 @@ struct libvlc_event_t;
 // a playlist (a media list player) that files are added to. .m3u files play their items.
 //
 // All players share one libVLC instance for the program. libVLC reports on its own threads;
-// those reports are handed to the user-interface thread, and destroying a player stops and
-// releases everything it made (player, list, media) before it returns.
+// those reports are handed to the user-interface thread. Destroying a player takes its
+// surface away at once and stops and releases everything it made (player, list, media) on a
+// thread that ends when libVLC has returned.
 class VideoPlayer : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     // otherwise each get a memory arena of their own, which keeps what every opening of the
     // video screen leaves scattered in it (RSS +60 % over the first twenty openings).
     static void prepareProcess();
+    // Destroyed players are stopped and released on threads of their own (a file on a share
+    // that hangs holds libVLC's stop): waits up to the given time for all of them to end.
+    static bool waitForReleases(int milliseconds);
+    static int releasesPending();
     // Releases the instance (the program's end); no player may be left.
     static void releaseInstance();
 
