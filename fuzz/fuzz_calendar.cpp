@@ -3,6 +3,7 @@
 #include "fuzzsupport.h"
 #include "model/calendar.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,10 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The grid's keys for every day of a month named by the first bytes match the file's
-    // date keys, so an entry written for a day is found on that day.
+    // date keys, so an entry written for a day is found on that day. The grid depends on the
+    // month alone, so each month is checked once per process: checked for every input, its
+    // 31 days took half of the run.
+    static std::bitset<9999 * 12> gridChecked;
     if (size >= 3) {
         const int year = 1 + (data[0] | data[1] << 8) % 9999;
         const int month = 1 + data[2] % 12;
+        const size_t index = size_t((year - 1) * 12 + month - 1);
+        if (gridChecked.test(index))
+            return 0;
+        gridChecked.set(index);
         const Calendar::MonthGrid grid { year, month };
         for (int day = 1; day <= grid.dayCount(); ++day) {
             const QPoint cell = grid.cellOfDay(day);

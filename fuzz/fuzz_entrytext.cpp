@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Each typed line comes back as a line of its own, its blanks collapsed and trimmed.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
-    static const QRegularExpression blanks(QStringLiteral("[ \\t\\f\\v]+"));
-    QStringList lines = input.split(lineBreak);
-    for (QString &line : lines) {
-        line.replace(blanks, QStringLiteral(" "));
+    // [ \t\f\v] within a line; PCRE's \v is every vertical space, so for one pass over the
+    // whole input (cheaper than a pass per line) the class lists those that break no line.
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\x{0B}\\x{0C}\\x{85}]+"));
+    QStringList lines = QString(input).replace(blanks, QStringLiteral(" ")).split(lineBreak);
+    for (QString &line : lines)
         line = line.trimmed();
-    }
     const QString expected = lines.join(QLatin1Char('\n')).trimmed();
     const QString back = Calendar::HtmlToPlainText(Calendar::entryHtml(input));
     if (back != expected)

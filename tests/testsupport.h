@@ -39,7 +39,7 @@ inline QByteArray cp1251(const QString &text)
 
 // main() for a widget test that may create the browser engine; only for tests that link
 // the components.
-#if __has_include("browserview.h")
+#ifdef TABLO_TEST_WITH_COMPONENTS
 #include "components/browserview.h"
 
 #include <QApplication>
@@ -54,4 +54,4 @@ inline QByteArray cp1251(const QString &text)
         return QTest::qExec(&test, argc, argv);                                                    \
     }
 
-#endif // __has_include("browserview.h")
+#endif // TABLO_TEST_WITH_COMPONENTS

@@ -54,6 +54,8 @@ private slots:
     void dataFolder();
     void htmlToPlainText_data();
     void htmlToPlainText();
+    void htmlToPlainTextLongUnclosedBlocks_data();
+    void htmlToPlainTextLongUnclosedBlocks();
     void defaultContentFreshFile_data();
     void defaultContentFreshFile();
     void defaultContentKeepsOperatorCalendar();
@@ -412,6 +414,46 @@ void CalendarTest::htmlToPlainText_data()
     QTest::newRow("typed tags") << entryHtml("<b>Жирный</b> <br> <script>x</script>")
                                 << "<b>Жирный</b> <br> <script>x</script>";
     QTest::newRow("typed entities") << entryHtml("&lt;3 &amp; &nbsp;") << "&lt;3 &amp; &nbsp;";
+    // A block needs its own closing tag, in any letter case; an opening without one is a tag.
+    QTest::newRow("unclosed script") << "<script>x"
+                                     << "x";
+    QTest::newRow("unclosed script, closed style") << "<script>a<style>b</style>c"
+                                                   << "ac";
+    QTest::newRow("closing tag in capitals") << "<STYLE type=x>b</Style >c"
+                                             << "c";
+    QTest::newRow("second opening inside the block") << "<script>a<script>b</script>c"
+                                                     << "c";
+    QTest::newRow("style opening inside a script tag") << "<script <style>b</style>c"
+                                                       << "<script c";
+    QTest::newRow("other vertical spaces within a line")
+        << QString::fromUtf16(u"a\u2028\u0085 b<br>c") << "a b\nc";
+    QTest::newRow("many short lines") << QString("<p> a \t b </p>\r\n").repeated(1000) + "z"
+                                      << QString("a b\n").repeated(1000) + "z";
+}
+
+// A hand-edited value full of opening tags without closing tags, hundreds of kilobytes long,
+// is read in one pass: searching the rest of the text from every opening took minutes here
+// and tripped the test's time-out.
+void CalendarTest::htmlToPlainTextLongUnclosedBlocks_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("plain");
+
+    const int n = 200000;
+    QTest::newRow("style openings")
+        << QString("<style>a").repeated(n) + "</p>" << QString("a").repeated(n);
+    QTest::newRow("script openings, then a closed style")
+        << QString("<script>").repeated(n) + "<style>x</style>end"
+        << "end";
+    QTest::newRow("script openings with closing tags of style")
+        << QString("<script>a</style>").repeated(n) << QString("a").repeated(n);
+}
+
+void CalendarTest::htmlToPlainTextLongUnclosedBlocks()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, plain);
+    QCOMPARE(HtmlToPlainText(html), plain);
 }
 
 void CalendarTest::htmlToPlainText()

@@ -373,24 +373,72 @@ QString entryHtml(const QString &plainText)
     return QStringLiteral("<body> <p align=\"center\"> ") + text + QStringLiteral("</p> </body>");
 }
 
+namespace {
+
+// Drops <script>…</script> and <style>…</style> blocks, as one pattern with a lazy body
+// ("<(script|style)\b[^>]*>.*?</\1\s*>") would. That pattern searches the rest of the text
+// again from every opening tag that has no closing tag, so a long stored value full of them
+// held the editor for minutes. An opening without its closing tag means no later opening of
+// that name has one either: that name is then left alone.
+QString withoutHiddenBlocks(const QString &html)
+{
+    const auto options = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression eitherOpening(QStringLiteral("<(script|style)\\b[^>]*>"),
+                                                  options);
+    static const QRegularExpression scriptOpening(QStringLiteral("<(script)\\b[^>]*>"), options);
+    static const QRegularExpression styleOpening(QStringLiteral("<(style)\\b[^>]*>"), options);
+    static const QRegularExpression scriptClosing(QStringLiteral("</script\\s*>"), options);
+    static const QRegularExpression styleClosing(QStringLiteral("</style\\s*>"), options);
+
+    bool scriptMayClose = true;
+    bool styleMayClose = true;
+    QString text;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (scriptMayClose || styleMayClose) {
+        const QRegularExpression &opening = !styleMayClose ? scriptOpening
+            : !scriptMayClose                              ? styleOpening
+                                                           : eitherOpening;
+        const QRegularExpressionMatch open = opening.match(html, from);
+        if (!open.hasMatch())
+            break;
+        // Every letter of both names has one UTF-16 unit in any case, so the length tells.
+        const bool script = open.capturedLength(1) == 6;
+        const QRegularExpressionMatch close =
+            (script ? scriptClosing : styleClosing).match(html, open.capturedEnd());
+        if (!close.hasMatch()) {
+            (script ? scriptMayClose : styleMayClose) = false;
+            from = open.capturedStart() + 1;
+            continue;
+        }
+        text += QStringView(html).sliced(copied, open.capturedStart() - copied);
+        copied = from = close.capturedEnd();
+    }
+    if (copied == 0)
+        return html;
+    text += QStringView(html).sliced(copied);
+    return text;
+}
+
+} // namespace
+
 QString HtmlToPlainText(const QString &html)
 {
-    QString text = html;
-    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b[^>]*>.*?</\\1\\s*>"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::DotMatchesEverythingOption);
-    text.remove(hidden);
+    QString text = withoutHiddenBlocks(html);
     static const QRegularExpression breaks(QStringLiteral("<br\\s*/?>"),
                                            QRegularExpression::CaseInsensitiveOption);
     text.replace(breaks, QStringLiteral("\n"));
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     text.remove(tags);
-    static const QRegularExpression spaces(QStringLiteral("[ \\t\\r\\f\\v]+"));
+    // Blanks collapse within each line: [ \t\r\f\v] without "\n", as PCRE's \v is every
+    // vertical space. One pass over the whole text: a pass per line cost more than all the
+    // rest on a value of many short lines.
+    static const QRegularExpression spaces(
+        QStringLiteral("[ \\t\\x{0B}-\\x{0D}\\x{85}\\x{2028}\\x{2029}]+"));
+    text.replace(spaces, QStringLiteral(" "));
     QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        line.replace(spaces, QStringLiteral(" "));
+    for (QString &line : lines)
         line = line.trimmed();
-    }
     text = lines.join(QLatin1Char('\n')).trimmed();
     text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
