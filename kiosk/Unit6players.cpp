@@ -125,12 +125,15 @@ void TForm6::showPlayer(int k, bool shown)
 void TForm6::stopHiddenPreviews(int shown)
 {
     // A paused output draws its picture again several times a second, hidden or not: under
-    // a film in full screen the three held first pictures cost as much as a third of the
-    // film's own decoding. They are made again on the way back.
+    // a film in full screen the three held first pictures of 1080p films cost a seventh of
+    // the process. Their players are let go (replaced, not stopped: stopping waits for the
+    // file) and the pictures made again on the way back.
     for (int k = 1; k <= TileCount; ++k) {
         VideoPlayer *p = m_players[k];
         if (k != shown && p && !m_unplayable[k] && p->isShowingPreview()) {
-            p->stop();
+            const QRect bounds = p->geometry();
+            delete p;
+            makePlayer(k, bounds);
             m_previewStopped[k] = true;
         }
     }
@@ -140,7 +143,7 @@ void TForm6::restartStoppedPreviews()
 {
     for (int k = 1; k <= TileCount; ++k) {
         if (m_previewStopped[k] && m_players[k])
-            m_players[k]->preview();
+            loadTile(k, false);
         m_previewStopped[k] = false;
     }
 }
