@@ -1,6 +1,6 @@
 // The video screen's cost against VLC's own player, in the same run:
 //  1. CPU of one 1080p30 H.264 file played full screen by the video screen, against `cvlc`
-//     playing the same file full screen (ratio; goal at most 1.2);
+//     playing the same file scaled to the same size (ratio; goal at most 1.2);
 //  2. CPU of four 360p players playing side by side, against four `cvlc` processes;
 //  3. opening and closing the video screen 200 times: resident memory after the last cycle
 //     against after the first (goal at most 1.05), and the thread count against the count
@@ -15,6 +15,7 @@
 #include "components/videoplayer.h"
 #include "model/platform.h"
 #include "model/runtimesettings.h"
+#include "model/videolist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,20 +87,30 @@ double measure(const QList<qint64> &pids)
     return 100.0 * (after - before) / seconds;
 }
 
-double cvlcPercent(const QString &cvlc, const QStringList &files, const QList<QRect> &bounds)
+// cvlc's own defaults, or (ours) the arguments of the program's instance: same output, same
+// scaler. Each picture is scaled into a window of the given bounds' size, as ours is (with no
+// window manager --fullscreen would leave the window at the film's size, unscaled).
+enum class CvlcArguments { Own, Ours };
+
+double cvlcPercent(const QString &cvlc, const QStringList &files, const QList<QRect> &bounds,
+                   CvlcArguments which)
 {
     QList<QProcess *> processes;
     QList<qint64> pids;
     for (int i = 0; i < files.size(); ++i) {
         auto *p = new QProcess;
-        QStringList args = { "--no-xlib",       "--vout=xcb_x11",        "--aout=adummy",
-                             "--quiet",         "--no-video-title-show", "--no-osd",
-                             "--ignore-config", "--input-repeat=100" };
-        if (bounds.isEmpty())
-            args << "--fullscreen";
+        QStringList args = { "--aout=adummy", "--input-repeat=100" };
+        if (which == CvlcArguments::Ours)
+            args << VideoPlayer::defaultInstanceArguments();
         else
-            args << "--no-autoscale" << QStringLiteral("--width=%1").arg(bounds.at(i).width())
-                 << QStringLiteral("--height=%1").arg(bounds.at(i).height());
+            args << "--no-xlib"
+                 << "--vout=xcb_x11"
+                 << "--quiet"
+                 << "--no-video-title-show"
+                 << "--no-osd"
+                 << "--ignore-config";
+        args << QStringLiteral("--width=%1").arg(bounds.at(i).width())
+             << QStringLiteral("--height=%1").arg(bounds.at(i).height());
         args << files.at(i);
         QString program = cvlc;
         if (geteuid() == 0) {
@@ -190,10 +201,15 @@ int main(int argc, char *argv[])
         form->CloseFormClick();
         out << QStringLiteral("1080p30 full screen: Tablo %1 % of a core").arg(ours, 0, 'f', 1);
         if (!cvlc.isEmpty()) {
-            const double theirs = cvlcPercent(cvlc, { hd }, {});
-            out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2)")
+            const QList<QRect> bounds = { VideoLayout::fullScreenBounds(form->size()) };
+            const double theirs = cvlcPercent(cvlc, { hd }, bounds, CvlcArguments::Ours);
+            const double own = cvlcPercent(cvlc, { hd }, bounds, CvlcArguments::Own);
+            out << QStringLiteral(", cvlc %1 %, ratio %2 (goal <= 1.2); cvlc with its own"
+                                  " defaults (bicubic) %3 %, ratio %4")
                        .arg(theirs, 0, 'f', 1)
-                       .arg(ours / theirs, 0, 'f', 2);
+                       .arg(ours / theirs, 0, 'f', 2)
+                       .arg(own, 0, 'f', 1)
+                       .arg(ours / own, 0, 'f', 2);
         }
         out << Qt::endl;
 
@@ -218,7 +234,7 @@ int main(int argc, char *argv[])
             qDeleteAll(players);
             out << QStringLiteral("four 360p tiles: Tablo %1 % of a core").arg(four, 0, 'f', 1);
             if (!cvlc.isEmpty()) {
-                const double theirs = cvlcPercent(cvlc, small, bounds);
+                const double theirs = cvlcPercent(cvlc, small, bounds, CvlcArguments::Ours);
                 out << QStringLiteral(", four cvlc %1 %, ratio %2")
                            .arg(theirs, 0, 'f', 1)
                            .arg(four / theirs, 0, 'f', 2);
@@ -250,6 +266,8 @@ int main(int argc, char *argv[])
         phase.restart();
         form->CloseFormClick();
         closeMs += phase.elapsed();
+        // The players' libVLC objects go on threads of their own.
+        VideoPlayer::waitForReleases(10000);
         QCoreApplication::processEvents();
         if (i == 0)
             firstRss = residentKb();

@@ -294,6 +294,7 @@ void TForm6::FullScreenClick(int k)
         if (t != k)
             showPlayer(t, false);
     }
+    stopHiddenPreviews(k);
     Panel1->FullPlay->hide();
     Panel1->FullPause->show();
     FullScreen[k]->hide();
@@ -345,6 +346,7 @@ void TForm6::Minimize1Click()
     m_fullScreen = false;
     p->setGeometry(VideoLayout::tileBounds(k, size()));
     Unplayable[k]->setGeometry(p->geometry());
+    restartStoppedPreviews();
     for (int t = 1; t <= TileCount; ++t) {
         if (t != k)
             showPlayer(t, true);

@@ -109,8 +109,11 @@ private:
     // The four players (Unit6players.cpp).
     void createPlayers();
     void destroyPlayers();
+    VideoPlayer *makePlayer(int k, const QRect &bounds);
     void loadTile(int k, bool switching);
     void showPlayers(bool shown);
+    void stopHiddenPreviews(int shown);
+    void restartStoppedPreviews();
     void showPlayer(int k, bool shown);
     void markUnplayable(int k, bool unplayable);
     void updateLoadingProgress();
@@ -118,6 +121,8 @@ private:
 
     std::array<VideoPlayer *, TileCount + 1> m_players {};
     std::array<bool, TileCount + 1> m_unplayable {};
+    // Tiles whose first picture was let go while a film plays full screen over them.
+    std::array<bool, TileCount + 1> m_previewStopped {};
     bool m_fullScreen = false;
     int m_failedInRow = 0;
     // Entries of VideoList that are folders named like videos.

@@ -27,37 +27,43 @@ void TForm6::createPlayers()
         VideoTileControls { Play[k], Pause[k], FullScreen[k], Filename[k], Unplayable[k] }.place(
             bounds, k);
         m_unplayable[k] = false;
+        m_previewStopped[k] = false;
         Play[k]->setVisible(!empty);
         Filename[k]->setVisible(!empty);
         Filename[k]->clear();
         if (empty)
             continue;
-        auto *p = new VideoPlayer(this);
-        p->setObjectName(QStringLiteral("VLCPlugin") + QString::number(k));
-        p->setGeometry(bounds);
-        p->hide();
-        if (k == 1)
-            p->setAutoPlay(false);
-        connect(p, &VideoPlayer::failed, this, [this, k] { markUnplayable(k, true); });
-        connect(p, &VideoPlayer::stateChanged, this, [this, p] {
-            if (p->isPlaying())
-                m_failedInRow = 0;
-        });
-        m_players[k] = p;
+        makePlayer(k, bounds);
         loadTile(k, false);
     }
 }
 
+VideoPlayer *TForm6::makePlayer(int k, const QRect &bounds)
+{
+    auto *p = new VideoPlayer(this);
+    p->setObjectName(QStringLiteral("VLCPlugin") + QString::number(k));
+    p->setGeometry(bounds);
+    p->hide();
+    if (k == 1)
+        p->setAutoPlay(false);
+    connect(p, &VideoPlayer::failed, this, [this, k] { markUnplayable(k, true); });
+    connect(p, &VideoPlayer::stateChanged, this, [this, p] {
+        if (p->isPlaying())
+            m_failedInRow = 0;
+    });
+    m_players[k] = p;
+    return p;
+}
+
 void TForm6::destroyPlayers()
 {
-    bool any = false;
+    // Each player's libVLC objects are released on a thread of their own: a film on a share
+    // that stopped answering does not hold the closing.
     for (int k = 1; k <= TileCount; ++k) {
-        any = any || m_players[k];
         delete m_players[k];
         m_players[k] = nullptr;
+        m_previewStopped[k] = false;
     }
-    if (any)
-        VideoPlayer::returnFreedMemory();
 }
 
 void TForm6::loadTile(int k, bool switching)
@@ -68,16 +74,19 @@ void TForm6::loadTile(int k, bool switching)
     markUnplayable(k, false);
     if (!p)
         return;
-    if (switching)
-        p->stop();
+    if (switching) {
+        // Another file, another player: stopping this one would wait for its file, which on a
+        // share that stopped answering is as long as it hangs.
+        const QRect bounds = p->geometry();
+        delete p;
+        p = makePlayer(k, bounds);
+    }
     // A folder named like a video would play the folder's contents.
     if (isFolder(TileFileIndex[k])) {
         markUnplayable(k, true);
         return;
     }
     p->addTarget(path);
-    if (switching)
-        p->playlistNext();
     p->setVolume(0);
     // A muted first picture until the visitor starts the tile.
     p->preview();
@@ -111,6 +120,32 @@ void TForm6::showPlayer(int k, bool shown)
     }
     Unplayable[k]->hide();
     p->setVisible(shown);
+}
+
+void TForm6::stopHiddenPreviews(int shown)
+{
+    // A paused output draws its picture again several times a second, hidden or not: under
+    // a film in full screen the three held first pictures of 1080p films cost a seventh of
+    // the process. Their players are let go (replaced, not stopped: stopping waits for the
+    // file) and the pictures made again on the way back.
+    for (int k = 1; k <= TileCount; ++k) {
+        VideoPlayer *p = m_players[k];
+        if (k != shown && p && !m_unplayable[k] && p->isShowingPreview()) {
+            const QRect bounds = p->geometry();
+            delete p;
+            makePlayer(k, bounds);
+            m_previewStopped[k] = true;
+        }
+    }
+}
+
+void TForm6::restartStoppedPreviews()
+{
+    for (int k = 1; k <= TileCount; ++k) {
+        if (m_previewStopped[k] && m_players[k])
+            loadTile(k, false);
+        m_previewStopped[k] = false;
+    }
 }
 
 void TForm6::showPlayers(bool shown)

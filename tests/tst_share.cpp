@@ -14,6 +14,7 @@
 #include "components/picshow.h"
 #include "components/pictures.h"
 #include "components/scrollingtext.h"
+#include "components/videoplayer.h"
 #include "kiosktestsupport.h"
 #include "model/clock.h"
 #include "model/filereader.h"
@@ -214,6 +215,24 @@ constexpr qint64 NoStallMs = 1000;
     return picture.save(path);
 }
 
+// Threads that carry the program's own name: libVLC's (Qt names its threads, the reader's
+// are Qt's pooled ones).
+int unnamedThreads()
+{
+    QFile self(QStringLiteral("/proc/self/comm"));
+    if (!self.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = self.readAll().trimmed();
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int count = 0;
+    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class ShareTest : public QObject
@@ -251,6 +270,8 @@ private slots:
     void videoScreenOpensOnHungFolder();
     void pickersNeverWaitOnHungShare_data();
     void pickersNeverWaitOnHungShare();
+    void videoPlayingFromHungShareLetsGo_data();
+    void videoPlayingFromHungShareLetsGo();
 
     // The real program.
     void kioskStartsAndTicksWhileShareHangs();
@@ -1618,6 +1639,86 @@ void ShareTest::videoScreenOpensOnHungFolder()
     QCOMPARE(form.Filename[1]->text(), QStringLiteral("a."));
     QCOMPARE(m_dialogs.messages.size(), 1);
     form.CloseFormClick();
+}
+
+void ShareTest::videoPlayingFromHungShareLetsGo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("closing the screen") << "close";
+    QTest::newRow("next film in full screen, then closing") << "next";
+}
+
+void ShareTest::videoPlayingFromHungShareLetsGo()
+{
+    QFETCH(QString, action);
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("ffmpeg is not installed");
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    // Films big enough that libVLC keeps reading while they play (Motion JPEG).
+    const QString folder = share.backing() + QStringLiteral("/video/");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char *name : { "a.avi", "b.avi" }) {
+        QCOMPARE(QProcess::execute(QStringLiteral("ffmpeg"),
+                                   { "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "testsrc2=duration=20:size=640x360:rate=25", "-c:v", "mjpeg",
+                                     "-q:v", "2", folder + QLatin1String(name) }),
+                 0);
+    }
+    runtimeSettings().VideoFolder = share.path() + QStringLiteral("/video/");
+    FileReader::instance().setBound(RealBoundMs);
+    VideoPlayer::instance();
+    const int threadsBefore = unnamedThreads();
+    auto form = std::make_unique<TForm6>();
+    form->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Panel2->isVisible(), 15000);
+    QCOMPARE(form->VideoList.size(), 2);
+    QTest::mouseClick(form->Play[1], Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form->player(1)->time() > 500, 5000);
+    if (action == "next")
+        QTest::mouseClick(form->FullScreen[1], Qt::LeftButton);
+
+    // Hung: once the film stands still, libVLC waits in a read of the share.
+    QVERIFY(share.hang());
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    qint64 shown = -1;
+    QElapsedTimer still;
+    const auto standsStill = [&] {
+        const qint64 now = form->player(1)->time();
+        if (now != shown || !still.isValid()) {
+            shown = now;
+            still.start();
+        }
+        return still.elapsed() > 1000;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(standsStill(), 10000);
+
+    TickGaps gaps;
+    gaps.start();
+    if (action == "next") {
+        QTest::mouseClick(form->Panel1->Next, Qt::LeftButton);
+        QCOMPARE(form->TileFileIndex[1], 1);
+        QCOMPARE(form->Panel1->FullFilename->text(), QStringLiteral("b."));
+    }
+    QTest::mouseClick(form->CloseForm, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->player(1));
+    // The screen's thread goes on while libVLC waits for the share.
+    QTRY_VERIFY(gaps.ticks() >= 25);
+    const qint64 longest = gaps.longest();
+    const int waiting = VideoPlayer::releasesPending();
+    qInfo("video, %s while the share hangs: longest gap between ticks %lld ms, %d players "
+          "waiting for the share",
+          qPrintable(action), longest, waiting);
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY(waiting >= 1);
+    form.reset();
+
+    // Answering again, nothing is left behind: every player released, no libVLC thread.
+    QVERIFY(share.release());
+    QVERIFY(VideoPlayer::waitForReleases(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(unnamedThreads(), threadsBefore, 5000);
 }
 
 void ShareTest::kioskStartsAndTicksWhileShareHangs()

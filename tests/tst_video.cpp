@@ -95,6 +95,7 @@ private slots:
     void twoFilesRepeatInTheLastTiles();
     void playAndPauseOneTileAtATime();
     void fullScreenAndBack();
+    void fullScreenLetsGoOfHiddenFirstPictures();
     void nextAndPreviousWrap();
     void folderAmongTheFilesGivesItsMessage();
     void volumeLimitsAndBar();
@@ -507,6 +508,57 @@ void VideoTest::fullScreenAndBack()
     QVERIFY(!m_form->FullScreen[3]->isVisible());
 }
 
+void VideoTest::fullScreenLetsGoOfHiddenFirstPictures()
+{
+    copyClip(QStringLiteral("a.mp4"));
+    copyClip(QStringLiteral("b.mp4"));
+    copyClip(QStringLiteral("c.mp4"));
+    open();
+    waitLoaded();
+    // Tile 2 paused in the middle of its film, tiles 1 and 4 hold their first pictures.
+    QTest::mouseClick(m_form->Play[2], Qt::LeftButton);
+    QTRY_VERIFY(m_form->player(2)->time() > 0);
+    QTest::mouseClick(m_form->Pause[2], Qt::LeftButton);
+    QTRY_VERIFY(m_form->player(2)->isPaused());
+    VideoPlayer *const paused = m_form->player(2);
+    for (int k : { 1, 4 })
+        QVERIFY(m_form->player(k)->isShowingPreview());
+
+    // Under the film in full screen the held pictures are let go; the paused film's player stays.
+    QTest::mouseClick(m_form->Play[3], Qt::LeftButton);
+    QTest::mouseClick(m_form->FullScreen[3], Qt::LeftButton);
+    QTRY_VERIFY(m_form->player(3)->isPlaying());
+    for (int k : { 1, 4 }) {
+        QVERIFY(!m_form->player(k)->isShowingPreview());
+        QTRY_VERIFY(!m_form->player(k)->isPaused() && !m_form->player(k)->isPlaying());
+    }
+    QCOMPARE(m_form->player(2), paused);
+
+    // Back to the tiles: the first pictures are there again, on the screen.
+    QTest::mouseClick(m_form->Panel1->Minimize1, Qt::LeftButton);
+    for (int k : { 1, 4 }) {
+        QVERIFY(m_form->player(k)->isShowingPreview());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->player(k)->previewPending(), 5000);
+        QVERIFY(!m_form->player(k)->isPlaying());
+    }
+    QCOMPARE(m_form->player(2), paused);
+    QVERIFY(m_form->player(3)->isPlaying());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect tile = m_form->player(1)->geometry();
+        const auto bright = [&] {
+            const QImage image =
+                screen->grabWindow(0, tile.x(), tile.y(), tile.width(), tile.height()).toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); y += 8)
+                for (int x = 0; x < image.width(); x += 8)
+                    count += qGray(image.pixel(x, y)) > 40;
+            return count;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(bright() > 20, "tile 1 shows no picture", 3000);
+    }
+}
+
 void VideoTest::nextAndPreviousWrap()
 {
     copyClip(QStringLiteral("a.mp4"));
@@ -847,6 +899,8 @@ void VideoTest::closingLeavesNoThreads()
     open();
     waitLoaded();
     m_form->CloseFormClick();
+    // Closing returns at once; the players' libVLC objects are released on threads of their own.
+    QVERIFY(VideoPlayer::waitForReleases(5000));
     const int before = threadCount();
     for (int i = 0; i < 3; ++i) {
         open();
@@ -857,6 +911,7 @@ void VideoTest::closingLeavesNoThreads()
         m_form->CloseFormClick();
         QVERIFY(!m_form->player(1));
         QTRY_COMPARE(threadCount(), before);
+        QCOMPARE(VideoPlayer::releasesPending(), 0);
     }
 }
 

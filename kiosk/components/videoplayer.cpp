@@ -11,12 +11,23 @@
 #include <malloc.h>
 #endif
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 libvlc_instance_t *sharedInstance = nullptr;
 QStringList instanceArguments;
+
+// Players of closed screens whose libVLC objects are still being stopped and released.
+struct Releasing
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+} releasing;
 
 const libvlc_event_type_t PlayerEvents[] = {
     libvlc_MediaPlayerOpening,       libvlc_MediaPlayerPlaying,
@@ -26,7 +37,9 @@ const libvlc_event_type_t PlayerEvents[] = {
     libvlc_MediaPlayerVout,
 };
 
-QStringList defaultArguments()
+} // namespace
+
+QStringList VideoPlayer::defaultInstanceArguments()
 {
     QStringList arguments = { QStringLiteral("--ignore-config"), QStringLiteral("--quiet"),
                               QStringLiteral("--no-video-title-show"), QStringLiteral("--no-osd"),
@@ -43,8 +56,6 @@ QStringList defaultArguments()
     return arguments;
 }
 
-} // namespace
-
 void VideoPlayer::setInstanceArguments(const QStringList &arguments)
 {
     instanceArguments = arguments;
@@ -55,7 +66,7 @@ libvlc_instance_t *VideoPlayer::instance()
     if (sharedInstance)
         return sharedInstance;
     const QStringList arguments =
-        instanceArguments.isEmpty() ? defaultArguments() : instanceArguments;
+        instanceArguments.isEmpty() ? defaultInstanceArguments() : instanceArguments;
     std::vector<QByteArray> bytes;
     for (const QString &argument : arguments)
         bytes.push_back(argument.toLocal8Bit());
@@ -131,16 +142,45 @@ VideoPlayer::~VideoPlayer()
     // reaches this object, and reports already queued die with it.
     if (m_player)
         attachEvents(false);
-    if (m_listPlayer) {
-        libvlc_media_list_player_stop(m_listPlayer);
-        libvlc_media_list_player_release(m_listPlayer);
+    if (!m_player && !m_list && !m_listPlayer)
+        return;
+    // Stopping waits for libVLC's input thread, and that thread for the file: on a share
+    // that stopped answering, for as long as it hangs. The surface goes at once; what
+    // libVLC made is stopped and released on a thread of its own that ends when it returns.
+    {
+        std::lock_guard lock(releasing.mutex);
+        ++releasing.pending;
     }
-    if (m_list)
-        libvlc_media_list_release(m_list);
-    if (m_player) {
-        libvlc_media_player_stop(m_player);
-        libvlc_media_player_release(m_player);
-    }
+    std::thread([listPlayer = m_listPlayer, list = m_list, player = m_player] {
+        if (listPlayer) {
+            libvlc_media_list_player_stop(listPlayer);
+            libvlc_media_list_player_release(listPlayer);
+        }
+        if (list)
+            libvlc_media_list_release(list);
+        if (player) {
+            libvlc_media_player_stop(player);
+            libvlc_media_player_release(player);
+        }
+        std::lock_guard lock(releasing.mutex);
+        if (--releasing.pending == 0) {
+            returnFreedMemory();
+            releasing.done.notify_all();
+        }
+    }).detach();
+}
+
+bool VideoPlayer::waitForReleases(int milliseconds)
+{
+    std::unique_lock lock(releasing.mutex);
+    return releasing.done.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [] { return releasing.pending == 0; });
+}
+
+int VideoPlayer::releasesPending()
+{
+    std::lock_guard lock(releasing.mutex);
+    return releasing.pending;
 }
 
 void VideoPlayer::paintEvent(QPaintEvent *)
@@ -311,6 +351,7 @@ void VideoPlayer::playlistNext()
         m_failed = false;
         m_ended = false;
         m_playingList = m_lastIsList;
+        m_showingPreview = false;
         libvlc_media_list_player_play_item_at_index(m_listPlayer, count - 1);
     }
 }
@@ -321,6 +362,7 @@ void VideoPlayer::play()
         return;
     m_holdFirstPicture = false;
     m_pauseWhenPlaying = false;
+    m_showingPreview = false;
     if (playlistCount() == 1)
         m_playingList = m_lastIsList;
     if (m_ended) {
@@ -337,6 +379,7 @@ void VideoPlayer::pause()
     if (!m_listPlayer)
         return;
     m_holdFirstPicture = false;
+    m_showingPreview = false;
     switch (libvlc_media_player_get_state(m_player)) {
     case libvlc_Opening:
     case libvlc_Buffering:
@@ -368,6 +411,7 @@ void VideoPlayer::stop()
         return;
     m_holdFirstPicture = false;
     m_pauseWhenPlaying = false;
+    m_showingPreview = false;
     libvlc_media_list_player_stop(m_listPlayer);
     m_ended = false;
     m_started = false;
@@ -383,6 +427,7 @@ void VideoPlayer::preview()
     m_pauseWhenPlaying = false;
     libvlc_media_list_player_play(m_listPlayer);
     m_holdFirstPicture = true;
+    m_showingPreview = true;
 }
 
 bool VideoPlayer::isPlaying() const

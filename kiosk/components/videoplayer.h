@@ -13,8 +13,9 @@ struct libvlc_event_t;
 // a playlist (a media list player) that files are added to. .m3u files play their items.
 //
 // All players share one libVLC instance for the program. libVLC reports on its own threads;
-// those reports are handed to the user-interface thread, and destroying a player stops and
-// releases everything it made (player, list, media) before it returns.
+// those reports are handed to the user-interface thread. Destroying a player takes its
+// surface away at once and stops and releases everything it made (player, list, media) on a
+// thread that ends when libVLC has returned.
 class VideoPlayer : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     // The arguments of the program's libVLC instance; only before the first player exists.
     // Empty: the program's defaults (X11 video output, or none without an X11 display).
     static void setInstanceArguments(const QStringList &arguments);
+    // The program's defaults: X11 video output, or none without an X11 display.
+    static QStringList defaultInstanceArguments();
     // The program's instance, made at the first call; null when libVLC cannot start.
     static libvlc_instance_t *instance();
     // Hands memory freed by destroyed players back to the system.
@@ -33,6 +36,10 @@ public:
     // otherwise each get a memory arena of their own, which keeps what every opening of the
     // video screen leaves scattered in it (RSS +60 % over the first twenty openings).
     static void prepareProcess();
+    // Destroyed players are stopped and released on threads of their own (a file on a share
+    // that hangs holds libVLC's stop): waits up to the given time for all of them to end.
+    static bool waitForReleases(int milliseconds);
+    static int releasesPending();
     // Releases the instance (the program's end); no player may be left.
     static void releaseInstance();
 
@@ -62,6 +69,9 @@ public:
     void stop();
     // Plays the current file muted up to its first picture and holds it there.
     void preview();
+    // True from preview() until the file is played, stopped or changed: the player shows
+    // nothing but its first picture, which preview() can bring back at any time.
+    bool isShowingPreview() const { return m_showingPreview; }
 
     // Playing and not about to pause (a held first picture counts as paused).
     bool isPlaying() const;
@@ -105,4 +115,5 @@ private:
     bool m_playingList = false;
     bool m_holdFirstPicture = false;
     bool m_pauseWhenPlaying = false;
+    bool m_showingPreview = false;
 };
