@@ -910,7 +910,8 @@ void VideoTest::closingLeavesNoThreads()
         QVERIFY(threadCount() > before);
         m_form->CloseFormClick();
         QVERIFY(!m_form->player(1));
-        QTRY_COMPARE(threadCount(), before);
+        // No more than before: a pooled thread counted then may have ended since.
+        QTRY_VERIFY(threadCount() <= before);
         QCOMPARE(VideoPlayer::releasesPending(), 0);
     }
 }
