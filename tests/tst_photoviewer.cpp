@@ -14,6 +14,8 @@
 #include "testsupport.h"
 #include "windows.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -1612,11 +1614,15 @@ void PhotoViewerTest::pageTurnFindsPrefetchedTiles()
     QTRY_VERIFY(!Form5->isLoading());
     QCOMPARE(tileIndices(), range(0, 15));
     const QSize tile = Form5->tile(1)->size();
-    QVERIFY(Pictures::isPrefetching());
+    const auto allKept = [&](const QList<int> &indices) {
+        return std::ranges::all_of(indices, [&](int index) {
+            return Pictures::isTileKept(Form5->ViewerPhotoList.at(index), tile);
+        });
+    };
+    // The prefetch may be over before the page's own decode is seen as done: wait for its
+    // result, not for its running.
+    QTRY_VERIFY_WITH_TIMEOUT(allKept(shown), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), 10000);
-    for (int index : shown)
-        QVERIFY2(Pictures::isTileKept(Form5->ViewerPhotoList.at(index), tile),
-                 qPrintable(QString::number(index)));
 
     const QString first = Form5->ViewerPhotoList.at(shown.first());
     const QImage kept = Pictures::decodeStretched(first, tile);
@@ -1638,14 +1644,10 @@ void PhotoViewerTest::pageTurnFindsPrefetchedTiles()
     QCOMPARE(Form5->tile(2)->picture(),
              Pictures::decodeStretched(Form5->ViewerPhotoList.at(shown.at(1)), tile));
     // And the pages next to this one are kept, or on their way.
-    QTRY_VERIFY_WITH_TIMEOUT(!Pictures::isPrefetching(), 10000);
     const int count = Form5->ViewerPhotoList.size();
-    for (const QList<int> &page : { ViewerPaging::forward(Form5->PageCursor, count).tiles,
-                                    ViewerPaging::backward(Form5->PageCursor, count).tiles }) {
-        for (int index : page)
-            QVERIFY2(Pictures::isTileKept(Form5->ViewerPhotoList.at(index), tile),
-                     qPrintable(QString::number(index)));
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(allKept(ViewerPaging::forward(Form5->PageCursor, count).tiles), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(allKept(ViewerPaging::backward(Form5->PageCursor, count).tiles),
+                             10000);
     Pictures::clearTileCache();
 }
 
