@@ -36,7 +36,8 @@ const QSize TileSize(304, 216); // a tile at 1280x1024
 
 struct Figures
 {
-    qint64 page = 0; // the viewer's page fill: tile size, all cores
+    qint64 page = 0; // the page decoded on the caller's thread: tile size, all cores
+    qint64 pageLater = 0; // the viewer's page fill: asked for, decoded off the caller's thread
     qint64 pageAgain = 0; // the same page once its tiles are kept
     qint64 prefetch = 0; // the page decoded in the background, request to last tile kept
     qint64 afterPrefetch = 0; // the page turned to once its prefetch is over
@@ -75,6 +76,21 @@ Figures measure(const QTemporaryDir &dir, Detail detail)
             good += tile.size() == TileSize;
     });
     f.ok = good == Files;
+    // As the viewer asks for it: from the request to the answer on this thread.
+    QObject context;
+    f.pageLater = bestOf(Rounds, [&] {
+        Pictures::clearTileCache();
+        good = -1;
+        Pictures::decodeStretchedAllLater(
+            paths, TileSize, &context, [&](std::optional<QList<QImage>> tiles) {
+                good = 0;
+                for (const QImage &tile : tiles.value_or(QList<QImage>()))
+                    good += tile.size() == TileSize;
+            });
+        while (good < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    f.ok = f.ok && good == Files;
     f.pageAgain = bestOf(Rounds, [&] {
         good = 0;
         for (const QImage &tile : Pictures::decodeStretchedAll(paths, TileSize))
@@ -210,8 +226,9 @@ int main(int argc, char *argv[])
                                                 : "grainy pictures")
             << " (" << f.kibPerFile << " KiB a file):" << Qt::endl;
         out << "  full size, one after the other:     " << f.full << " ms (baseline)" << Qt::endl;
-        out << "  page of 16 tiles as the viewer fills it: " << f.page << " ms, " << ratio(f.page)
-            << "x faster" << Qt::endl;
+        out << "  page of 16 tiles as the viewer fills it: " << f.pageLater << " ms, "
+            << ratio(f.pageLater) << "x faster (decoded on the calling thread: " << f.page << " ms)"
+            << Qt::endl;
         out << "  tile size on one core:              " << f.oneCore << " ms, " << ratio(f.oneCore)
             << "x faster" << Qt::endl;
         auto againstCold = [&](qint64 part) {

@@ -7,14 +7,40 @@
 #include "model/filereader.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// Calls each(i) for every i below count, on this thread and on as many of pool's threads as
+// make one a core, each taking the next index when done, so that none idles while another
+// still holds two. A pool thread that is not free in time is run here instead.
+template<typename Each>
+void forEachOnEveryCore(QThreadPool *pool, size_t count, Each each)
+{
+    std::atomic<size_t> next { 0 };
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            each(i);
+    };
+    const size_t threads = std::min<size_t>(std::max(1, pool->maxThreadCount()), count);
+    QList<QFuture<void>> others;
+    for (size_t t = 1; t < threads; ++t)
+        others.append(QtConcurrent::run(pool, work));
+    work();
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
+}
+
+} // namespace
 
 namespace Pictures {
 
@@ -48,13 +74,13 @@ QList<QImage> decodeStretchedAll(const QStringList &paths, const QSize &size)
         cancelPrefetch();
 
     // Decoding is mostly the JPEG decoder's entropy decoding, which does not shrink with the
-    // scale: the cores of Qt's shared pool share the files instead (this thread takes part).
+    // scale: the cores share the files instead.
     // Decoded tiles are stored afterwards in the background: the page is not kept waiting
     // for the writing.
     const QString store = tileStoreFolder();
     std::vector<QString> unstored(paths.size());
-    QtConcurrent::blockingMap(missing, [&](qsizetype i) {
-        images[i] = decodeTile(paths.at(i), size, store, &unstored[i]);
+    forEachOnEveryCore(QThreadPool::globalInstance(), missing.size(), [&](size_t m) {
+        images[missing[m]] = decodeTile(paths.at(missing[m]), size, store, &unstored[missing[m]]);
     });
 
     QList<QPair<QString, QImage>> toStore;
@@ -118,9 +144,7 @@ void decodeStretchedAllLater(const QStringList &paths, const QSize &size, QObjec
     const QString store = tileStoreFolder();
     std::function<Page()> work = [files, size, kept, store] {
         Page page(files.size());
-        std::vector<qsizetype> indices(files.size());
-        std::iota(indices.begin(), indices.end(), 0);
-        QtConcurrent::blockingMap(pagePool(), indices, [&](qsizetype i) {
+        forEachOnEveryCore(pagePool(), size_t(files.size()), [&](size_t i) {
             const QString &path = files.at(i);
             PageTile &tile = page[i];
             const QFileInfo file(path);
