@@ -65,6 +65,8 @@ private slots:
     void videoButtonWithFolder();
     void sectionTouchesOvertake_data();
     void sectionTouchesOvertake();
+    void sectionAnswerUnderAnotherWindow_data();
+    void sectionAnswerUnderAnotherWindow();
     void scheduleButtonAppliesViewSwitch_data();
     void scheduleButtonAppliesViewSwitch();
 
@@ -498,6 +500,32 @@ void MainScreenTest::sectionTouchesOvertake()
     QVERIFY(m_dialogs.messages.isEmpty());
     // The strip a touch of the video button stopped runs again once that touch is forgotten.
     QVERIFY(Form1->Timer1->isActive());
+}
+
+void MainScreenTest::sectionAnswerUnderAnotherWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("photo button") << "photo";
+    QTest::newRow("video button") << "video";
+}
+
+// A window opened over the screen before the folder answered (by a key, say) stays on top:
+// the section does not open over it.
+void MainScreenTest::sectionAnswerUnderAnotherWindow()
+{
+    QFETCH(QString, button);
+    QVERIFY(QDir(m_dir->path()).mkdir("video"));
+    QVERIFY(QDir(m_dir->path()).mkdir("photo"));
+    start();
+    QTest::mouseClick(button == "photo" ? Form1->Button22 : Form1->Button21, Qt::LeftButton);
+    QDialog over;
+    over.setWindowModality(Qt::ApplicationModal);
+    over.show();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(Form1->Timer1->isActive());
+    over.hide();
 }
 
 void MainScreenTest::scheduleButtonAppliesViewSwitch_data()
