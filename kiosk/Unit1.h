@@ -6,6 +6,7 @@
 #include "components/weatherpanel.h"
 #include "model/filereader.h"
 #include "model/mainlayout.h"
+#include "model/pendinganswers.h"
 #include "model/rereadsettings.h"
 #include "model/startupsettings.h"
 
@@ -100,6 +101,9 @@ public:
     void Button22Click();
     void Raspisanie1Click();
     void Raspisanie3Click();
+    // True while the photo or video button waits for its folder's answer; the button opens
+    // its window (or says that the folder is missing) when it comes.
+    bool sectionCheckPending() const;
     // Ctrl+F3 and Alt+F4 while the main window itself has the keyboard focus.
     void FormKeyDown(QKeyEvent *event);
     void Timer1Timer();
@@ -198,6 +202,16 @@ private:
     // rebuild of the strip's list (that happens at each tick while it holds fewer than two).
     void storePhotoTiles(const QStringList &paths);
     void startTimer1();
+
+    // The photo and video buttons' folder checks: answered(true) when folder is there,
+    // false when it is missing or did not answer within the reader's bound. A later touch of
+    // either button, another section, a window over the screen or the site view drop it.
+    void checkSectionFolder(const QString &folder, std::function<void(bool)> answered);
+    void dropSectionChecks();
+    // The strip stopped by a touch of the video button runs again unless the player opened.
+    void releaseStripForVideo();
+    PendingAnswers m_sectionChecks;
+    bool m_stripHeldForVideo = false;
 
     PhotoStrip *Strip = nullptr;
     // The window's controls from bottom to top as they were before the enlarged view.

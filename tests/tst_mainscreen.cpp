@@ -1,7 +1,9 @@
+#include "MyCalendar.h"
 #include "PASSWORD.h"
 #include "Raspisanie.h"
 #include "Unit1.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "Unit6.h"
 #include "common/inistore.h"
 #include "components/browserview.h"
@@ -61,6 +63,10 @@ private slots:
     void ctrlF3ShowsTheGate();
     void videoButtonWithoutFolder();
     void videoButtonWithFolder();
+    void sectionTouchesOvertake_data();
+    void sectionTouchesOvertake();
+    void sectionAnswerUnderAnotherWindow_data();
+    void sectionAnswerUnderAnotherWindow();
     void scheduleButtonAppliesViewSwitch_data();
     void scheduleButtonAppliesViewSwitch();
 
@@ -424,6 +430,7 @@ void MainScreenTest::videoButtonWithoutFolder()
     QVERIFY(startWith("[dir]\r\nDirvideo=/nonexistent/video/\r\n"));
     QVERIFY(Form1->Timer1->isActive());
     QTest::mouseClick(Form1->Button21, Qt::LeftButton);
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Доступных видеоматериалов нет!");
     QVERIFY(m_dialogs.shown.isEmpty());
@@ -440,12 +447,85 @@ void MainScreenTest::videoButtonWithFolder()
         return int(QDialog::Rejected);
     };
     QTest::mouseClick(Form1->Button21, Qt::LeftButton);
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown.first(), static_cast<QDialog *>(Form6));
     QVERIFY(stripStoppedWhilePlayerShown);
     // Closing the player starts the strip again.
     QVERIFY(Form1->Timer1->isActive());
+}
+
+void MainScreenTest::sectionTouchesOvertake_data()
+{
+    QTest::addColumn<QStringList>("touches");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("video, then photo: the photo screen, the strip going on")
+        << QStringList { "video", "photo" } << "photo";
+    QTest::newRow("photo, then video: the video player")
+        << QStringList { "photo", "video" } << "video";
+    QTest::newRow("video twice: the player once") << QStringList { "video", "video" } << "video";
+    QTest::newRow("video, then the calendar: only the calendar, the strip going on")
+        << QStringList { "video", "calendar" } << "calendar";
+    QTest::newRow("photo, then the schedule: only the schedule")
+        << QStringList { "photo", "schedule" } << "schedule";
+}
+
+// The photo and video buttons open when their folder has answered; a touch meanwhile of
+// another section is what the visitor wants, the earlier touch is forgotten.
+void MainScreenTest::sectionTouchesOvertake()
+{
+    QFETCH(QStringList, touches);
+    QFETCH(QString, opened);
+    QVERIFY(QDir(m_dir->path()).mkdir("video"));
+    QVERIFY(QDir(m_dir->path()).mkdir("photo"));
+    start();
+    const QHash<QString, QPushButton *> buttons {
+        { "photo", Form1->Button22 },
+        { "video", Form1->Button21 },
+        { "calendar", Form1->Raspisanie1 },
+        { "schedule", Form1->Raspisanie3 },
+    };
+    const QHash<QString, QDialog *> windows {
+        { "photo", Form5 },
+        { "video", Form6 },
+        { "calendar", FormCalendar },
+        { "schedule", MyRaspisanie },
+    };
+    QVERIFY(Form1->Timer1->isActive());
+    for (const QString &touch : touches)
+        QTest::mouseClick(buttons.value(touch), Qt::LeftButton);
+    QTRY_VERIFY(!Form1->sectionCheckPending());
+    QCOMPARE(m_dialogs.shown, QList<QDialog *> { windows.value(opened) });
+    QVERIFY(m_dialogs.messages.isEmpty());
+    // The strip a touch of the video button stopped runs again once that touch is forgotten.
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void MainScreenTest::sectionAnswerUnderAnotherWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("photo button") << "photo";
+    QTest::newRow("video button") << "video";
+}
+
+// A window opened over the screen before the folder answered (by a key, say) stays on top:
+// the section does not open over it.
+void MainScreenTest::sectionAnswerUnderAnotherWindow()
+{
+    QFETCH(QString, button);
+    QVERIFY(QDir(m_dir->path()).mkdir("video"));
+    QVERIFY(QDir(m_dir->path()).mkdir("photo"));
+    start();
+    QTest::mouseClick(button == "photo" ? Form1->Button22 : Form1->Button21, Qt::LeftButton);
+    QDialog over;
+    over.setWindowModality(Qt::ApplicationModal);
+    over.show();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(Form1->Timer1->isActive());
+    over.hide();
 }
 
 void MainScreenTest::scheduleButtonAppliesViewSwitch_data()

@@ -400,14 +400,26 @@ void PhotoViewerTest::stoppedAdvanceShowsNothing()
     runtimeSettings().VideoFolder = m_dir->filePath("video/");
     Form1->photoStrip()->setIndex(1);
     m_draws = { 0 };
-    Form1->Timer1Timer();
-    QVERIFY(Form1->photoStrip()->isLoading());
+    bool advancingBehindViewer = false;
+    if (stop == "photo") {
+        // The strip advances behind the viewer until it closes.
+        m_dialogs.onModal = [&](QDialog *) {
+            Form1->Timer1Timer();
+            advancingBehindViewer = Form1->photoStrip()->isLoading();
+            return int(QDialog::Rejected);
+        };
+    } else {
+        Form1->Timer1Timer();
+        QVERIFY(Form1->photoStrip()->isLoading());
+    }
     if (stop == "swipe")
         Form1->FormGesture(Swipe::Left);
     else if (stop == "video")
         Form1->Button21Click();
     else
         Form1->Button22Click();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
+    QCOMPARE(advancingBehindViewer, stop == "photo");
     // A swipe's or the photo button's own picture comes when it is decoded.
     QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     const QImage shown = Form1->PicShow1->picture();
@@ -943,6 +955,7 @@ void PhotoViewerTest::photoButtonWithoutFolder()
     start();
     QVERIFY(QDir(m_photo).removeRecursively());
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, "Доступных фото нет!!!");
@@ -964,6 +977,7 @@ void PhotoViewerTest::photoButtonAfterViewer()
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QVERIFY(listed);
     QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
@@ -979,6 +993,7 @@ void PhotoViewerTest::photoButtonEmptyList()
 {
     start();
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(Form1->Label2->text(), "Фото");
@@ -995,6 +1010,7 @@ void PhotoViewerTest::photoButtonFolderGoneDuringViewer()
         return int(QDialog::Rejected);
     };
     Form1->Button22Click();
+    QTRY_VERIFY(!Form1->sectionCheckPending());
     QTRY_VERIFY(!Form1->photoStrip()->isLoading());
     QCOMPARE(Form1->Label2->text(),
              "Не удается загрузить фото IMG_0001, проверьте доступ к каталогу с фото.");

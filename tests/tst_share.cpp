@@ -254,6 +254,8 @@ private slots:
     void rereadDuringHangKeepsScreen();
     void startUpWithHungShareKeepsDefaultsInMemory();
     void screensOpenWithTheirMessagesDuringHang();
+    void sectionButtonsDuringHang_data();
+    void sectionButtonsDuringHang();
     void stripAdvanceGoesOnDuringHang();
     void stripMovesGoOnDuringHang_data();
     void stripMovesGoOnDuringHang();
@@ -616,14 +618,17 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
         sections.clear();
         Form1->Raspisanie3Click();
         Form1->Button22Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
     };
     openBoth();
     QCOMPARE(sections, QStringList { "Корпус" });
     QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_dialogs.shown, (QList<QDialog *> { MyRaspisanie, Form5 }));
 
-    // Hung: both open, the schedule screen at once and, after the bound, as for an
-    // unreadable file (its one unnamed section); the photo screen with its message. The
-    // schedule screen's bound is long enough here for its clock to tick twice meanwhile.
+    // Hung: the schedule screen opens at once and, after the bound, shows its files as
+    // unreadable ones (its one unnamed section); the photo folder that does not answer is as
+    // good as missing. The schedule screen's bound is long enough here for its clock to tick
+    // twice meanwhile.
     QVERIFY(share.hang());
     clockWhileLoading.clear();
     FileReader::instance().setBound(2500);
@@ -634,21 +639,89 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     QCOMPARE(sections, QStringList { QString() });
     QVERIFY2(clockWhileLoading.size() >= 2, qPrintable(clockWhileLoading.join(u' ')));
     QCOMPARE(clockWhileLoading.removeDuplicates(), 0);
+    m_dialogs.shown.clear();
     Form1->Button22Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
-    // The strip's next picture after the photo screen does not come either: past the bound it
-    // asks for access.
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Label2->text().contains(QStringLiteral("проверьте доступ")),
-                             5000);
+    QCOMPARE(m_dialogs.messages.at(0).text, "Доступных фото нет!!!");
+    QVERIFY(!m_dialogs.shown.contains(Form5));
 
     // Answering again, everything is back.
     QVERIFY(share.release());
     QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
     QCoreApplication::processEvents();
+    m_dialogs.shown.clear();
     openBoth();
     QCOMPARE(sections, QStringList { "Корпус" });
     QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.shown, (QList<QDialog *> { MyRaspisanie, Form5 }));
+}
+
+void ShareTest::sectionButtonsDuringHang_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("photo button") << "photo"
+                                  << "Доступных фото нет!!!";
+    QTest::newRow("video button") << "video"
+                                  << "Доступных видеоматериалов нет!";
+}
+
+void ShareTest::sectionButtonsDuringHang()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    HangingShare share;
+    if (const QString why = share.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    auto windowsGo = qScopeGuard([] { destroyWindows(); });
+    QVERIFY(!startWithPhotosOn(share).isEmpty());
+    QVERIFY(QDir().mkpath(share.backing() + QStringLiteral("/video")));
+    runtimeSettings().VideoFolder = share.path() + QStringLiteral("/video/");
+    FileReader::instance().setBound(RealBoundMs);
+    QPushButton *touched = button == "photo" ? Form1->Button22 : Form1->Button21;
+    QDialog *screen = button == "photo" ? static_cast<QDialog *>(Form5) : Form6;
+    // The strip runs as on the kiosk (its advance is far off, only its timer is looked at).
+    Form1->Timer1->setInterval(3600 * 1000);
+    Form1->Timer1->start();
+
+    // Hung: the touch returns at once and the screen goes on while the folder is asked for;
+    // past the bound the folder counts as missing. Touching again meanwhile joins the same
+    // look at the folder, and says it once.
+    QVERIFY(share.hang());
+    auto releaseFirst = qScopeGuard([&] { share.release(); });
+    QStringList clock;
+    const QMetaObject::Connection tick =
+        connect(Form1->Timer2, &QTimer::timeout, Form1, [&] { clock << Form1->Panel1->text(); });
+    TickGaps gaps;
+    gaps.start();
+    QTest::mouseClick(touched, Qt::LeftButton);
+    QVERIFY(Form1->sectionCheckPending());
+    QTest::mouseClick(touched, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), RealBoundMs + 3000);
+    const qint64 longest = gaps.longest();
+    disconnect(tick);
+    qInfo("%s button during a hang: longest gap between ticks %lld ms, clock %s",
+          qPrintable(button), longest, qPrintable(clock.join(u' ')));
+    QVERIFY2(longest < NoStallMs, qPrintable(QString::number(longest)));
+    QVERIFY2(clock.size() >= 2, qPrintable(clock.join(u' ')));
+    QCOMPARE(clock.removeDuplicates(), 0);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages.at(0).text, message);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(FileReader::instance().busyCount(), 1);
+    // Nothing else changes: the strip runs on.
+    QVERIFY(Form1->Timer1->isActive());
+
+    // Answering again, the touch opens the screen.
+    QVERIFY(share.release());
+    QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
+    QTest::mouseClick(touched, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
+    QCOMPARE(m_dialogs.shown, QList<QDialog *> { screen });
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY(Form1->Timer1->isActive());
 }
 
 namespace {
@@ -1336,6 +1409,7 @@ void ShareTest::stripMovesGoOnDuringHang()
             return 0;
         };
         Form1->Button22Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
         QVERIFY(hung);
     }
     const int index = strip->index();
@@ -1542,9 +1616,6 @@ void ShareTest::pickersNeverWaitOnHungShare()
             act();
         return 0;
     };
-    if (situation == "last picker")
-        QSKIP("Known to freeze at times: a picker after one that went into the share can still "
-              "wait on it (up to 60 s here); to be found and mended");
     act = [&] {
         if (situation == "last picker") {
             // While the share answers the operator goes into it and picks its folder.
@@ -1587,6 +1658,8 @@ void ShareTest::pickersNeverWaitOnHungShare()
     };
     showModal(Form3);
 
+    qInfo("picker, %s during a hang: longest gap between ticks %lld ms", qPrintable(situation),
+          longest);
     QCOMPARE(pickers, 1);
     QVERIFY2(longest >= 0 && longest < NoStallMs, qPrintable(QString::number(longest)));
     const bool onShare = situation == "start folder" || situation == "file";

@@ -6,9 +6,11 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -146,12 +148,34 @@ void forgetEarlierFolders(const QString &answered)
     settings.remove(QStringLiteral("shortcuts"));
 }
 
+// Keeps a put-away picker's model from taking in anything more. Its listing thread hands
+// over what it found as queued calls, and the model compares each listed entry with its real
+// path on this thread: a picker that went into a share would otherwise, long after it was
+// closed, wait on that share once it has stopped answering (seen: the next picker's opening
+// held until the share came back). Its timers would ask that thread for more of the share.
+class IgnoreListings : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::MetaCall || event->type() == QEvent::Timer;
+    }
+};
+
 // Qt's picker lists folders on a thread of its own model, and its destruction waits for that
 // thread: a picker that listed a share which then stopped answering would hold the screen
 // at closing. It is destroyed once the folders it showed answer again, looked at through the
-// reader; until then it stays hidden, without an owner.
+// reader; until then it stays hidden, without an owner, and its model neither takes in
+// listings nor watches its folders (a change there would list the share again).
 void destroyWhenFoldersAnswer(QFileDialog *dialog)
 {
+    if (auto *model = dialog->findChild<QFileSystemModel *>()) {
+        model->installEventFilter(new IgnoreListings(dialog));
+        model->setOption(QFileSystemModel::DontWatchForChanges);
+    }
     QStringList folders = dialog->history();
     folders.append(dialog->directory().absolutePath());
     folders.removeDuplicates();
