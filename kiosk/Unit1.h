@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DocumentView;
 class SiteView;
@@ -206,7 +207,8 @@ private:
     // The photo and video buttons' folder checks: answered(true) when folder is there,
     // false when it is missing or did not answer within the reader's bound. A later touch of
     // either button, another section, a window over the screen or the site view drop it.
-    void checkSectionFolder(const QString &folder, std::function<void(bool)> answered);
+    void checkSectionFolder(const QString &folder,
+                            std::function<void(std::optional<bool>)> answered);
     void dropSectionChecks();
     // The strip stopped by a touch of the video button runs again unless the player opened.
     void releaseStripForVideo();

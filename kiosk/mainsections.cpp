@@ -26,7 +26,8 @@ bool TForm1::sectionCheckPending() const
     return m_sectionChecks.waiting() > 0;
 }
 
-void TForm1::checkSectionFolder(const QString &folder, std::function<void(bool)> answered)
+void TForm1::checkSectionFolder(const QString &folder,
+                                std::function<void(std::optional<bool>)> answered)
 {
     const PendingAnswers::Ticket ticket = m_sectionChecks.askLatest(SectionCheck);
     FileReader::instance().request<bool>(
@@ -42,8 +43,8 @@ void TForm1::checkSectionFolder(const QString &folder, std::function<void(bool)>
                 releaseStripForVideo();
                 return;
             }
-            // A folder that does not answer in time cannot be read: as if it were missing.
-            answered(present.value_or(false));
+            // nullopt: the folder did not answer in time.
+            answered(present);
         });
 }
 
@@ -67,8 +68,9 @@ void TForm1::Button21Click()
     // folder is looked at, behind the player.
     stopStrip();
     m_stripHeldForVideo = true;
-    checkSectionFolder(runtimeSettings().VideoFolder, [this](bool present) {
-        if (!present) {
+    checkSectionFolder(runtimeSettings().VideoFolder, [this](std::optional<bool> present) {
+        // A folder that does not answer in time has no films to show either.
+        if (!present.value_or(false)) {
             releaseStripForVideo();
             showMessage(this, QStringLiteral("Доступных видеоматериалов нет!"), windowTitle());
             return;
@@ -85,8 +87,9 @@ void TForm1::Button22Click()
     // The strip goes on while the folder is looked at and behind the viewer, also after a
     // touch of the video button that this one overtakes.
     releaseStripForVideo();
-    checkSectionFolder(runtimeSettings().PhotoFolder, [this](bool present) {
-        if (!present) {
+    checkSectionFolder(runtimeSettings().PhotoFolder, [this](std::optional<bool> present) {
+        // Not answering in time, the photo screen opens and says that it has no access.
+        if (!present.value_or(true)) {
             showMessage(this, QStringLiteral("Доступных фото нет!!!"), windowTitle());
             return;
         }

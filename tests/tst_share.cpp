@@ -625,10 +625,9 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(m_dialogs.shown, (QList<QDialog *> { MyRaspisanie, Form5 }));
 
-    // Hung: the schedule screen opens at once and, after the bound, shows its files as
-    // unreadable ones (its one unnamed section); the photo folder that does not answer is as
-    // good as missing. The schedule screen's bound is long enough here for its clock to tick
-    // twice meanwhile.
+    // Hung: both open, the schedule screen at once and, after the bound, as for an
+    // unreadable file (its one unnamed section); the photo screen with its message. The
+    // schedule screen's bound is long enough here for its clock to tick twice meanwhile.
     QVERIFY(share.hang());
     clockWhileLoading.clear();
     FileReader::instance().setBound(2500);
@@ -642,9 +641,13 @@ void ShareTest::screensOpenWithTheirMessagesDuringHang()
     m_dialogs.shown.clear();
     Form1->Button22Click();
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.at(0).text, "Доступных фото нет!!!");
-    QVERIFY(!m_dialogs.shown.contains(Form5));
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.messages.size(), 1, 5000);
+    QCOMPARE(m_dialogs.messages.at(0).text, "Отсутствует доступ к каталогу с фото");
+    QCOMPARE(m_dialogs.shown, QList<QDialog *> { Form5 });
+    // The strip's next picture after the photo screen does not come either: past the bound it
+    // asks for access.
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Label2->text().contains(QStringLiteral("проверьте доступ")),
+                             5000);
 
     // Answering again, everything is back.
     QVERIFY(share.release());
@@ -661,16 +664,20 @@ void ShareTest::sectionButtonsDuringHang_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("opens");
+    // Not answering in time, the photo screen opens and says that it has no access; a video
+    // folder that does not answer has no films to show.
     QTest::newRow("photo button") << "photo"
-                                  << "Доступных фото нет!!!";
+                                  << "Отсутствует доступ к каталогу с фото" << true;
     QTest::newRow("video button") << "video"
-                                  << "Доступных видеоматериалов нет!";
+                                  << "Доступных видеоматериалов нет!" << false;
 }
 
 void ShareTest::sectionButtonsDuringHang()
 {
     QFETCH(QString, button);
     QFETCH(QString, message);
+    QFETCH(bool, opens);
     HangingShare share;
     if (const QString why = share.start(); !why.isEmpty())
         QSKIP(qPrintable(why));
@@ -686,13 +693,18 @@ void ShareTest::sectionButtonsDuringHang()
     Form1->Timer1->start();
 
     // Hung: the touch returns at once and the screen goes on while the folder is asked for;
-    // past the bound the folder counts as missing. Touching again meanwhile joins the same
+    // past the bound the folder cannot be read. Touching again meanwhile joins the same
     // look at the folder, and says it once.
     QVERIFY(share.hang());
     auto releaseFirst = qScopeGuard([&] { share.release(); });
     QStringList clock;
     const QMetaObject::Connection tick =
         connect(Form1->Timer2, &QTimer::timeout, Form1, [&] { clock << Form1->Panel1->text(); });
+    // An opened screen runs until it puts itself away after its message.
+    m_dialogs.onModal = [](QDialog *dialog) {
+        (void)QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, RealBoundMs + 3000);
+        return 0;
+    };
     TickGaps gaps;
     gaps.start();
     QTest::mouseClick(touched, Qt::LeftButton);
@@ -700,6 +712,8 @@ void ShareTest::sectionButtonsDuringHang()
     QTest::mouseClick(touched, Qt::LeftButton);
     QVERIFY(m_dialogs.messages.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), RealBoundMs + 3000);
+    // The photo screen asks for the folder in its turn.
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.messages.size(), 1, RealBoundMs + 3000);
     const qint64 longest = gaps.longest();
     disconnect(tick);
     qInfo("%s button during a hang: longest gap between ticks %lld ms, clock %s",
@@ -709,13 +723,17 @@ void ShareTest::sectionButtonsDuringHang()
     QCOMPARE(clock.removeDuplicates(), 0);
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.at(0).text, message);
-    QVERIFY(m_dialogs.shown.isEmpty());
-    QCOMPARE(FileReader::instance().busyCount(), 1);
+    QCOMPARE(m_dialogs.shown, opens ? QList<QDialog *> { screen } : QList<QDialog *>());
+    // One stuck look at the folder however often it was touched; the photo screen's listing
+    // of its names is the one other.
+    QCOMPARE(FileReader::instance().busyCount(), opens ? 2 : 1);
     // Nothing else changes: the strip runs on.
     QVERIFY(Form1->Timer1->isActive());
 
     // Answering again, the touch opens the screen.
     QVERIFY(share.release());
+    m_dialogs.shown.clear();
+    m_dialogs.onModal = nullptr;
     QTRY_COMPARE_WITH_TIMEOUT(FileReader::instance().busyCount(), 0, 5000);
     QTest::mouseClick(touched, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->sectionCheckPending(), 5000);
