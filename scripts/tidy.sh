@@ -29,6 +29,7 @@ run-clang-tidy -p "$build" -j "$jobs" -quiet -extra-arg="-I$stubs" "${files[@]/#
 # Only the findings and their context, not the per-file command lines.
 grep -v -e '^clang-tidy-' -e '^\[[0-9]*/[0-9]*\]' -e 'warnings generated' -e '^Suppressed' \
     -e '^Use -header-filter' -e 'NOLINT' -e '^Running clang-tidy' -e '^$' "$log" || true
-count=$(grep -E '^[^ ].*: (warning|error): ' "$log" | sort -u | wc -l)
+# grep finds nothing in a clean run; under pipefail that must not end the script unreported.
+count=$( (grep -E '^[^ ].*: (warning|error): ' "$log" || true) | sort -u | wc -l)
 echo "tidy: ${#files[@]} files, $count findings"
 [ "$count" -eq 0 ]
