@@ -145,8 +145,10 @@ struct OpeningFixture
     }
     QString write(const QString &name, const QString &value) const
     {
-        const QString path = dir.filePath(name);
-        IniStore(path).writeString(QStringLiteral("s"), QStringLiteral("k"), value);
+        QString path = dir.filePath(name);
+        // Empty when it cannot be written: nothing a test expects is then filled in.
+        if (!IniStore(path).writeString(QStringLiteral("s"), QStringLiteral("k"), value))
+            return {};
         return path;
     }
     FileOpening::Fill fill()
