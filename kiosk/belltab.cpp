@@ -96,7 +96,7 @@ void BellTab::open(const QString &path, std::shared_ptr<const IniSnapshot> file)
     ListView1->setRowCount(0);
     ListView1SelectItem();
     m_file.open(path, std::move(file),
-                [this](std::shared_ptr<const IniSnapshot> answer) { fill(*answer); });
+                [this](const std::shared_ptr<const IniSnapshot> &answer) { fill(*answer); });
 }
 
 void BellTab::openUnreadable(const QString &path)

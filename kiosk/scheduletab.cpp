@@ -91,7 +91,7 @@ void ScheduleTab::open(const QString &path, int hostHeight, std::shared_ptr<cons
     if (PageControl3->count() > 0)
         return;
     m_file.open(path, std::move(file),
-                [this](std::shared_ptr<const IniSnapshot> answer) { fill(*answer); });
+                [this](const std::shared_ptr<const IniSnapshot> &answer) { fill(*answer); });
 }
 
 void ScheduleTab::openUnreadable(const QString &path)
