@@ -263,7 +263,7 @@ void TFormCalendar::FormClose()
     m_fileUnread = false;
     Timer2->stop();
     hideTile();
-    forgetPicture();
+    AdvMetroTile1->clearPicture();
     m_file.reset();
     m_entries = CalendarEntries();
 }
@@ -321,7 +321,12 @@ void TFormCalendar::StringGrid1SelectCell(int row, int column)
         AdvMetroTile1->hide();
         return;
     }
-    loadPicture(localPath(entry.image));
+    // The tile shows its colours and text at once and its picture once decoded off the
+    // screen's thread; a second touch on the same entry keeps what is shown or on its way.
+    const QString picture = localPath(entry.image);
+    if (picture != AdvMetroTile1->picturePath()
+        || !(AdvMetroTile1->isLoadingPicture() || AdvMetroTile1->hasPicture()))
+        AdvMetroTile1->loadPicture(picture);
     AdvMetroTile1->move(tilePosition(column, row, StringGrid1->columnWidth(),
                                      StringGrid1->rowHeight(), StringGrid1->x(), StringGrid1->y()));
     AdvMetroTile1->show();
@@ -334,36 +339,9 @@ void TFormCalendar::StringGrid1SelectCell(int row, int column)
     BrowserPageAddress = entry.file;
 }
 
-// The tile shows its colours and text at once and its picture once decoded off the screen's
-// thread; a picture that cannot be read, or not within the bound, leaves it without one.
-void TFormCalendar::loadPicture(const QString &path)
+bool TFormCalendar::isLoadingPicture() const
 {
-    if (path == m_picturePath && (m_pictureLoading || AdvMetroTile1->hasPicture()))
-        return;
-    forgetPicture();
-    m_picturePath = path;
-    if (path.isEmpty())
-        return;
-    m_pictureLoading = true;
-    const QSize size = AdvMetroTile1->size();
-    FileReader::instance().request<QImage>(
-        QStringLiteral("entry-picture:%1x%2:").arg(size.width()).arg(size.height()) + path,
-        [path, size] { return EntryTile::decodePicture(path, size); }, this,
-        [this, request = m_pictureRequest](std::optional<QImage> image) {
-            if (request != m_pictureRequest)
-                return;
-            m_pictureLoading = false;
-            if (image)
-                AdvMetroTile1->setPictureImage(*image);
-        });
-}
-
-void TFormCalendar::forgetPicture()
-{
-    ++m_pictureRequest;
-    m_pictureLoading = false;
-    m_picturePath.clear();
-    AdvMetroTile1->clearPicture();
+    return AdvMetroTile1->isLoadingPicture();
 }
 
 void TFormCalendar::AdvMetroTile1Click()

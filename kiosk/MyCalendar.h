@@ -63,7 +63,7 @@ public:
     // colours and tiles follow when the file answers.
     bool isReadingFile() const { return m_reading; }
     // While the shown tile's picture is being decoded; the tile shows its text meanwhile.
-    bool isLoadingPicture() const { return m_pictureLoading; }
+    bool isLoadingPicture() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,8 +80,6 @@ private:
     void hideTile();
     void readFile();
     void applyLook();
-    void loadPicture(const QString &path);
-    void forgetPicture();
     std::optional<QColor> cellFill(int row, int column) const;
 
     std::shared_ptr<const IniSnapshot> m_file;
@@ -89,11 +87,8 @@ private:
     Calendar::CalendarAppearance m_look;
     QDateTime m_tileDeadline;
     bool m_shown = false;
-    // Answers of an earlier showing or for an earlier touch are dropped by these counts.
+    // Answers of an earlier showing are dropped by this count.
     quint64 m_showing = 0;
-    quint64 m_pictureRequest = 0;
     bool m_reading = false;
     bool m_fileUnread = false;
-    bool m_pictureLoading = false;
-    QString m_picturePath;
 };

@@ -3,7 +3,6 @@
 #include "common/inistore.h"
 #include "components/dialogs.h"
 #include "components/fileanswer.h"
-#include "components/loadingcover.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
 
@@ -93,46 +92,20 @@ BellTab::BellTab(QWidget *parent) : QWidget(parent)
 
 void BellTab::open(const QString &path, std::shared_ptr<const IniSnapshot> file)
 {
-    m_path = path;
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    const quint64 opening = ++m_opening;
-    m_unreadable = false;
     ListView1->clearSelection();
     ListView1->setRowCount(0);
     ListView1SelectItem();
-    if (file) {
-        fill(*file);
-        return;
-    }
-    m_loading = true;
-    m_cover->showLoading(path);
-    requestIni(path, this, [this, opening](std::shared_ptr<const IniSnapshot> answer) {
-        if (opening != m_opening)
-            return;
-        m_loading = false;
-        if (!answer) {
-            openUnreadable(m_path);
-            return;
-        }
-        fill(*answer);
-    });
+    m_file.open(path, std::move(file),
+                [this](const std::shared_ptr<const IniSnapshot> &answer) { fill(*answer); });
 }
 
 void BellTab::openUnreadable(const QString &path)
 {
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = true;
-    m_path = path;
-    m_cover->showUnreadable(path);
+    m_file.openUnreadable(path);
 }
 
 void BellTab::fill(const IniSnapshot &file)
 {
-    m_cover->uncover();
     // Every pair of the counter is shown, also after a gap in the keys, so that a save
     // never drops pairs the schedule screen shows.
     const QList<BellPair> pairs = ScheduleEditor::readBellPairs(file);
@@ -151,27 +124,22 @@ void BellTab::fill(const IniSnapshot &file)
 
 void BellTab::close()
 {
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = false;
-    if (m_cover)
-        m_cover->uncover();
-    m_path.clear();
+    m_file.close();
 }
 
 bool BellTab::write(std::function<bool(IniStore &)> operation)
 {
-    if (m_path.isEmpty() || m_loading || m_unreadable)
+    if (!m_file.isOpen())
         return false;
-    const QString path = m_path;
-    const quint64 opening = m_opening;
+    const QString path = m_file.path();
+    const quint64 opening = m_file.generation();
     QPointer<BellTab> self(this);
     const std::optional<bool> written =
         FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
             IniStore file(path);
             return operation(file);
         });
-    if (!self || opening != m_opening)
+    if (!self || opening != m_file.generation())
         return false;
     if (!written) {
         showMessage(window(), WriteQueue::lateText(path));
@@ -260,7 +228,7 @@ void BellTab::SpeedButton6Click()
 void BellTab::SpeedButton8Click()
 {
     const int row = selectedRow();
-    if (row < 0 || m_path.isEmpty())
+    if (row < 0 || m_file.path().isEmpty())
         return;
     if (!write([row](IniStore &file) { return ScheduleEditor::deletePair(file, row + 1); }))
         return;
@@ -277,7 +245,7 @@ void BellTab::SpeedButton8Click()
 
 void BellTab::SpeedButton9Click()
 {
-    if (m_path.isEmpty())
+    if (m_file.path().isEmpty())
         return;
     const QList<BellPair> list = pairs();
     const ScheduleEditor::BellCheck check = ScheduleEditor::checkBellPairs(list);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/fileopening.h"
 #include "model/schedule.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@
 
 class IniSnapshot;
 class IniStore;
-class LoadingCover;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -34,8 +34,8 @@ public:
     void openUnreadable(const QString &path);
     void close();
 
-    bool isLoading() const { return m_loading; }
-    bool isUnreadable() const { return m_unreadable; }
+    bool isLoading() const { return m_file.isLoading(); }
+    bool isUnreadable() const { return m_file.isUnreadable(); }
 
     // The rows as shown.
     QList<BellPair> pairs() const;
@@ -68,9 +68,5 @@ private:
     int selectedRow() const;
     void setBreaks();
 
-    QString m_path; // empty while closed
-    quint64 m_opening = 0;
-    bool m_loading = false;
-    bool m_unreadable = false;
-    LoadingCover *m_cover = nullptr;
+    FileOpening m_file { this };
 };

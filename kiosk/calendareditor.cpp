@@ -5,7 +5,6 @@
 #include "components/dialogs.h"
 #include "components/entrytile.h"
 #include "components/fileanswer.h"
-#include "components/loadingcover.h"
 #include "model/clock.h"
 #include "model/platform.h"
 
@@ -36,14 +35,15 @@ struct CalendarEditor::Written
 
 CalendarEditor::~CalendarEditor() = default;
 
+bool CalendarEditor::isLoadingPicture() const
+{
+    return AdvMetroTile1->isLoadingPicture();
+}
+
 void CalendarEditor::open(const QString &path, std::shared_ptr<const IniSnapshot> file)
 {
-    m_path = path;
     m_refusedSize.clear();
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    const quint64 opening = ++m_opening;
-    m_unreadable = false;
+    m_content.reset();
     {
         const QSignalBlocker block(ListBox1);
         ListBox1->clear();
@@ -52,40 +52,19 @@ void CalendarEditor::open(const QString &path, std::shared_ptr<const IniSnapshot
     if (m_variant == Variant::SettingsWindow)
         dateField->setDate(Clock::now().date());
     saveEntryButton->setEnabled(false);
-    if (file) {
-        fill(std::move(file));
-        return;
-    }
-    m_loading = true;
-    m_cover->showLoading(path);
-    requestIni(path, this, [this, opening](std::shared_ptr<const IniSnapshot> answer) {
-        if (opening != m_opening)
-            return;
-        m_loading = false;
-        if (!answer) {
-            openUnreadable(m_path);
-            return;
-        }
-        fill(std::move(answer));
-    });
+    m_file.open(path, std::move(file),
+                [this](std::shared_ptr<const IniSnapshot> answer) { fill(std::move(answer)); });
 }
 
 void CalendarEditor::openUnreadable(const QString &path)
 {
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = true;
-    m_path = path;
     m_content.reset();
-    m_cover->showUnreadable(path);
+    m_file.openUnreadable(path);
 }
 
 void CalendarEditor::fill(std::shared_ptr<const IniSnapshot> file)
 {
     m_content = std::move(file);
-    m_cover->uncover();
     {
         const QSignalBlocker block(ListBox1);
         ListBox1->addItems(entryKeys(*m_content));
@@ -117,13 +96,9 @@ void CalendarEditor::fill(std::shared_ptr<const IniSnapshot> file)
 void CalendarEditor::close()
 {
     const bool filled = isOpen();
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = false;
-    if (m_cover)
-        m_cover->uncover();
-    forgetPicture();
-    const QString path = std::exchange(m_path, QString());
+    const QString path = m_file.path();
+    m_file.close();
+    AdvMetroTile1->clearPicture();
     m_content.reset();
     if (!filled || m_editor.CurrentEntryKey().isEmpty())
         return;
@@ -132,7 +107,7 @@ void CalendarEditor::close()
     const EntryFields f = fields();
     WriteQueue::instance().request<Written>(
         path, [path, editor = m_editor, f]() mutable { return commit(path, editor, f); }, this,
-        [this, path, opening = m_opening](std::optional<Written> written) {
+        [this, path, opening = m_file.generation()](std::optional<Written> written) {
             if (!written) {
                 showMessage(window(), WriteQueue::lateText(path));
                 return;
@@ -142,7 +117,7 @@ void CalendarEditor::close()
                 return;
             }
             // Not opened again meanwhile: the entry is no longer pending.
-            if (opening == m_opening)
+            if (opening == m_file.generation())
                 m_editor = written->editor;
         });
 }
@@ -166,8 +141,8 @@ bool CalendarEditor::write(std::function<bool(Editor &, IniStore &)> operation,
         tellWriteFailed();
         return false;
     }
-    const QString path = m_path;
-    const quint64 opening = m_opening;
+    const QString path = m_file.path();
+    const quint64 opening = m_file.generation();
     QPointer<CalendarEditor> self(this);
     const std::optional<Written> written = FileAnswer::awaitWrite<Written>(
         window(), path, [path, editor = m_editor, operation = std::move(operation)]() mutable {
@@ -180,7 +155,7 @@ bool CalendarEditor::write(std::function<bool(Editor &, IniStore &)> operation,
             w.file = std::make_shared<const IniSnapshot>(path);
             return w;
         });
-    if (!self || opening != m_opening)
+    if (!self || opening != m_file.generation())
         return false;
     if (!written) {
         // It lands in its turn once the share answers; the screen goes on as if it had.
@@ -216,7 +191,7 @@ int CalendarEditor::selectedRow() const
 
 void CalendarEditor::tellWriteFailed()
 {
-    showMessage(window(), writeFailedText(m_path));
+    showMessage(window(), writeFailedText(m_file.path()));
 }
 
 void CalendarEditor::ListBox1Click()
@@ -244,7 +219,8 @@ void CalendarEditor::ListBox1Click()
     if (pictureField)
         pictureField->setText(entry.hasImage ? entry.image : QString());
 
-    loadPicture(Calendar::localPath(m_rememberedPicture.trimmed()));
+    // Decoded at the tile's size as the calendar's tile decodes it, so the two join.
+    AdvMetroTile1->loadPicture(Calendar::localPath(m_rememberedPicture.trimmed()));
     AdvMetroTile1->setText(entry.event);
     RichEdit1->setPlainText(Calendar::HtmlToPlainText(entry.event));
     saveEntryButton->setEnabled(true);
@@ -305,7 +281,7 @@ void CalendarEditor::deleteClick()
         ListBox1->setCurrentRow(-1);
     }
     RichEdit1->clear();
-    forgetPicture();
+    AdvMetroTile1->clearPicture();
     AdvMetroTile1->setText(QString());
     m_rememberedPicture.clear();
     m_lastFile.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/fileopening.h"
 #include "model/calendarwriter.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 class EntryTile;
 class IniSnapshot;
 class IniStore;
-class LoadingCover;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -51,10 +51,10 @@ public:
     // land.
     void close();
 
-    bool isLoading() const { return m_loading; }
-    bool isUnreadable() const { return m_unreadable; }
+    bool isLoading() const { return m_file.isLoading(); }
+    bool isUnreadable() const { return m_file.isUnreadable(); }
     // The preview's picture is being decoded.
-    bool isLoadingPicture() const { return m_pictureLoading; }
+    bool isLoadingPicture() const;
 
     // Controls; their object names are the window's names (DateEdit1 or DateTimePicker1, ...).
     QDateEdit *dateField = nullptr;
@@ -105,7 +105,7 @@ protected:
 
 private:
     struct Written;
-    bool isOpen() const { return !m_path.isEmpty() && !m_loading && !m_unreadable; }
+    bool isOpen() const { return m_file.isOpen(); }
     void fill(std::shared_ptr<const IniSnapshot> file);
     // One operation on the file, on its write thread after the ones before, waited for with
     // the event loop running; the pending entry and the entries' contents follow what it did.
@@ -116,9 +116,6 @@ private:
                const QString &keyWhenLate);
     static Written commit(const QString &path, CalendarWriter::Editor editor,
                           const CalendarWriter::EntryFields &fields);
-    // The preview's picture, decoded off the screen's thread.
-    void loadPicture(const QString &path);
-    void forgetPicture();
     void createControls();
     QLabel *label(const QString &text, QWidget *beside);
     void setPicker(QComboBox *box, quint32 value);
@@ -133,15 +130,9 @@ private:
     QString chooseFile(const QStringList &filters, const QString &title);
 
     Variant m_variant;
-    QString m_path; // empty while closed
+    FileOpening m_file { this };
     // The file as read at the opening and after each write: what selecting an entry shows.
     std::shared_ptr<const IniSnapshot> m_content;
-    quint64 m_opening = 0;
-    bool m_loading = false;
-    bool m_unreadable = false;
-    LoadingCover *m_cover = nullptr;
-    quint64 m_pictureRequest = 0;
-    bool m_pictureLoading = false;
     CalendarWriter::Editor m_editor;
     QString m_rememberedPicture;
     QString m_lastFile; // the file dialog's last choice

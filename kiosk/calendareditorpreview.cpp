@@ -6,7 +6,6 @@
 #include "common/inistore.h"
 #include "components/dialogs.h"
 #include "components/entrytile.h"
-#include "model/filereader.h"
 #include "windows.h"
 
 #include <QCheckBox>
@@ -17,36 +16,6 @@
 
 using namespace CalendarWriter;
 using namespace CalendarEditorParts;
-
-// The preview shows its colours and text at once and its picture once decoded off the
-// screen's thread, at the tile's size as the calendar's tile decodes it (a decode of the same
-// picture for the calendar is joined); one that cannot be read, or not within the bound,
-// leaves the preview without picture, without a word.
-void CalendarEditor::loadPicture(const QString &path)
-{
-    forgetPicture();
-    if (path.isEmpty())
-        return;
-    m_pictureLoading = true;
-    const QSize size = AdvMetroTile1->size();
-    FileReader::instance().request<QImage>(
-        QStringLiteral("entry-picture:%1x%2:").arg(size.width()).arg(size.height()) + path,
-        [path, size] { return EntryTile::decodePicture(path, size); }, this,
-        [this, request = m_pictureRequest](std::optional<QImage> image) {
-            if (request != m_pictureRequest)
-                return;
-            m_pictureLoading = false;
-            if (image)
-                AdvMetroTile1->setPictureImage(*image);
-        });
-}
-
-void CalendarEditor::forgetPicture()
-{
-    ++m_pictureRequest;
-    m_pictureLoading = false;
-    AdvMetroTile1->clearPicture();
-}
 
 void CalendarEditor::pictureClick()
 {
@@ -61,7 +30,7 @@ void CalendarEditor::pictureClick()
     m_lastFile = path;
     const QString stored = QDir::toNativeSeparators(path);
     // A picture that cannot be decoded leaves the preview empty, without a word.
-    loadPicture(path);
+    AdvMetroTile1->loadPicture(path);
     m_rememberedPicture = stored;
     if (pictureField)
         pictureField->setText(stored);

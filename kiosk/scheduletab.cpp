@@ -3,7 +3,7 @@
 #include "common/inistore.h"
 #include "components/dialogs.h"
 #include "components/fileanswer.h"
-#include "components/loadingcover.h"
+#include "components/fileopening.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
 
@@ -86,46 +86,21 @@ ScheduleTab::~ScheduleTab() = default;
 
 void ScheduleTab::open(const QString &path, int hostHeight, std::shared_ptr<const IniSnapshot> file)
 {
-    m_path = path;
     m_hostHeight = hostHeight;
+    // The pages already show a file: they stay with it.
     if (PageControl3->count() > 0)
         return;
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    const quint64 opening = ++m_opening;
-    m_unreadable = false;
-    if (file) {
-        fill(*file);
-        return;
-    }
-    m_loading = true;
-    m_cover->showLoading(path);
-    requestIni(path, this, [this, opening](std::shared_ptr<const IniSnapshot> answer) {
-        if (opening != m_opening)
-            return;
-        m_loading = false;
-        if (!answer) {
-            openUnreadable(m_path);
-            return;
-        }
-        fill(*answer);
-    });
+    m_file.open(path, std::move(file),
+                [this](const std::shared_ptr<const IniSnapshot> &answer) { fill(*answer); });
 }
 
 void ScheduleTab::openUnreadable(const QString &path)
 {
-    if (!m_cover)
-        m_cover = new LoadingCover(this);
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = true;
-    m_path = path;
-    m_cover->showUnreadable(path);
+    m_file.openUnreadable(path);
 }
 
 void ScheduleTab::fill(const IniSnapshot &file)
 {
-    m_cover->uncover();
     const QList<ScheduleSection> sections = ScheduleEditor::readSections(file);
     PageCounter = quint8(sections.size());
     for (const ScheduleSection &section : sections)
@@ -134,33 +109,28 @@ void ScheduleTab::fill(const IniSnapshot &file)
 
 void ScheduleTab::close()
 {
-    ++m_opening;
-    m_loading = false;
-    m_unreadable = false;
-    if (m_cover)
-        m_cover->uncover();
+    m_file.close();
     for (int n = 1; n <= PageCounter; ++n)
         delete page(n).page;
     // Pages made after the counter wrapped carry numbers below it; none may outlive the window.
     while (PageControl3->count() > 0)
         delete PageControl3->widget(0);
     PopupMenu1->hide();
-    m_path.clear();
 }
 
 bool ScheduleTab::write(std::function<bool(IniStore &)> operation)
 {
-    if (m_path.isEmpty() || m_loading || m_unreadable)
+    if (!m_file.isOpen())
         return false;
-    const QString path = m_path;
-    const quint64 opening = m_opening;
+    const QString path = m_file.path();
+    const quint64 opening = m_file.generation();
     QPointer<ScheduleTab> self(this);
     const std::optional<bool> written =
         FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
             IniStore file(path);
             return operation(file);
         });
-    if (!self || opening != m_opening)
+    if (!self || opening != m_file.generation())
         return false;
     if (!written) {
         showMessage(window(), WriteQueue::lateText(path));
@@ -293,7 +263,7 @@ int ScheduleTab::selectedRow(const Page &p) const
 
 void ScheduleTab::tellWriteFailed()
 {
-    showMessage(window(), ScheduleEditor::writeFailedText(m_path));
+    showMessage(window(), ScheduleEditor::writeFailedText(m_file.path()));
 }
 
 void ScheduleTab::warn(const QString &text)
@@ -314,7 +284,7 @@ void ScheduleTab::PageControl3ContextPopup(const QPoint &pos)
 
 void ScheduleTab::AddSectionClick()
 {
-    if (m_path.isEmpty() || m_loading || m_unreadable)
+    if (!m_file.isOpen())
         return;
     ++PageCounter;
     const int n = PageCounter;
@@ -329,7 +299,7 @@ void ScheduleTab::AddSectionClick()
         return ScheduleEditor::writeSectionCount(file, count);
     });
     // A count the file refused is told; the page is there all the same.
-    if (m_path.isEmpty())
+    if (m_file.path().isEmpty())
         return;
     createPage(n, QStringLiteral("Новый раздел"), *name, {});
     warn(ScheduleEditor::sectionsWarning(PageControl3->count()));
@@ -337,7 +307,8 @@ void ScheduleTab::AddSectionClick()
 
 void ScheduleTab::RemoveSectionClick()
 {
-    if (m_path.isEmpty() || PageControl3->count() < 2 || PopupPageIndex >= PageControl3->count())
+    if (m_file.path().isEmpty() || PageControl3->count() < 2
+        || PopupPageIndex >= PageControl3->count())
         return;
     const int removed = PopupPageIndex + 1;
     QList<ScheduleSection> following;
@@ -421,7 +392,7 @@ void ScheduleTab::NewspeedButtonAddClick(int n)
 void ScheduleTab::NewspeedButtonSaveClick(int n)
 {
     const Page p = page(n);
-    if (!p.page || m_path.isEmpty())
+    if (!p.page || m_file.path().isEmpty())
         return;
     const ScheduleSection section = sectionOf(p);
     const int count = PageControl3->count();
@@ -434,7 +405,7 @@ void ScheduleTab::NewspeedButtonSaveClick(int n)
 
 void ScheduleTab::NewspeedButtonDelClick(int n)
 {
-    if (!page(n).page || m_path.isEmpty())
+    if (!page(n).page || m_file.path().isEmpty())
         return;
     const int row = selectedRow(page(n));
     if (row < 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/fileopening.h"
 #include "model/schedule.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@
 class IniSnapshot;
 class IniStore;
 class KeyReleaseEdit;
-class LoadingCover;
 class QAction;
 class QLabel;
 class QMenu;
@@ -42,9 +42,9 @@ public:
     // The window's closing: destroys the pages built since open().
     void close();
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_file.isLoading(); }
     // Open on a file that did not answer: the tab takes no input.
-    bool isUnreadable() const { return m_unreadable; }
+    bool isUnreadable() const { return m_file.isUnreadable(); }
 
     static constexpr int DefaultHostHeight = 527;
 
@@ -99,11 +99,6 @@ private:
     void tellWriteFailed();
     void warn(const QString &text);
 
-    QString m_path; // empty while closed
     int m_hostHeight = DefaultHostHeight;
-    // Each opening and closing; an answer for an earlier one is dropped.
-    quint64 m_opening = 0;
-    bool m_loading = false;
-    bool m_unreadable = false;
-    LoadingCover *m_cover = nullptr;
+    FileOpening m_file { this };
 };

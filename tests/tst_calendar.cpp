@@ -596,7 +596,7 @@ const QString Wrapper = QStringLiteral("<body> <p align=\"center\"> %1</p> </bod
 // dateini.ini in a fresh folder with the given text.
 QString calendarFile(QTemporaryDir &dir, const QByteArray &text)
 {
-    const QString path = dir.filePath(QStringLiteral("dateini.ini"));
+    QString path = dir.filePath(QStringLiteral("dateini.ini"));
     if (!writeBytes(path, text))
         return {};
     return path;

@@ -1781,7 +1781,7 @@ int main(int argc, char **argv)
     // A test function named on the command line runs in the class that declares it only.
     const auto testName = [&tests](const QByteArray &arg) {
         const qsizetype colon = arg.indexOf(':');
-        const QByteArray name = colon < 0 ? arg : arg.left(colon);
+        QByteArray name = colon < 0 ? arg : arg.left(colon);
         for (QObject *test : tests) {
             if (declaresTest(*test->metaObject(), name))
                 return name;

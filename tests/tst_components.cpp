@@ -1,14 +1,21 @@
+#include "common/inistore.h"
 #include "components/dialogframe.h"
 #include "components/dialogs.h"
+#include "components/entrytile.h"
+#include "components/fileopening.h"
+#include "components/loadingcover.h"
 #include "components/scrollingtext.h"
 #include "components/themes.h"
 #include "framecheck.h"
+#include "model/filereader.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +89,84 @@ double contrastRatio(const QColor &a, const QColor &b)
 
 enum class Tone { Dark, Light };
 
+using Snapshot = std::shared_ptr<const IniSnapshot>;
+
+// A request to the reader held until released: a file on a share that stopped answering.
+// Requests under the same key join it, so they wait as well.
+template<typename T>
+class HeldRequest
+{
+public:
+    HeldRequest(const QString &key, std::function<T()> work) : m_key(key)
+    {
+        FileReader::instance().request<T>(
+            key,
+            [gate = m_gate, work = std::move(work)] {
+                gate->acquire();
+                return work();
+            },
+            nullptr, [](std::optional<T>) {});
+    }
+    ~HeldRequest() { release(); }
+    HeldRequest(const HeldRequest &) = delete;
+    HeldRequest &operator=(const HeldRequest &) = delete;
+
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_gate->release();
+    }
+    // Every request joined to it has had its answer.
+    bool answered() const { return !FileReader::instance().isPending<T>(m_key); }
+
+private:
+    QString m_key;
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
+
+// The reader's read of an INI file, held.
+struct HeldRead : HeldRequest<Snapshot>
+{
+    explicit HeldRead(const QString &path)
+        : HeldRequest(QStringLiteral("ini:") + path,
+                      [path] { return std::make_shared<const IniSnapshot>(path); })
+    { }
+};
+
+// An editor in its window with its file opening, and what the opening filled in.
+struct OpeningFixture
+{
+    OpeningFixture()
+    {
+        window.resize(400, 300);
+        editor->setGeometry(10, 10, 300, 200);
+        window.show();
+    }
+    QString write(const QString &name, const QString &value) const
+    {
+        QString path = dir.filePath(name);
+        // Empty when it cannot be written: nothing a test expects is then filled in.
+        if (!IniStore(path).writeString(QStringLiteral("s"), QStringLiteral("k"), value))
+            return {};
+        return path;
+    }
+    FileOpening::Fill fill()
+    {
+        return [this](const Snapshot &file) {
+            filled.append(file->readString(QStringLiteral("s"), QStringLiteral("k"), QString()));
+        };
+    }
+    LoadingCover *cover() const { return window.findChild<LoadingCover *>(); }
+    bool covered() const { return cover() && cover()->isVisible() && !editor->isEnabled(); }
+
+    QTemporaryDir dir;
+    QWidget window;
+    QWidget *editor = new QWidget(&window);
+    FileOpening opening { editor };
+    QStringList filled;
+};
+
 } // namespace
 
 class TestComponents : public QObject
@@ -133,6 +218,19 @@ private slots:
     // Message boxes
     void messageBoxFramedInEveryTheme_data();
     void messageBoxFramedInEveryTheme();
+
+    // An editor's file opening
+    void fileOpeningFills_data();
+    void fileOpeningFills();
+    void fileOpeningDropsAStaleAnswer_data();
+    void fileOpeningDropsAStaleAnswer();
+    void fileOpeningUnreadable_data();
+    void fileOpeningUnreadable();
+
+    // The calendar's entry tile
+    void entryTilePictureComesWhenDecoded();
+    void entryTileDropsAStalePicture_data();
+    void entryTileDropsAStalePicture();
 
 private:
     std::unique_ptr<ScrollingText> m_line;
@@ -882,6 +980,208 @@ void TestComponents::messageBoxFramedInEveryTheme()
     showMessage(nullptr, QStringLiteral("Неверный пароль"), QStringLiteral("Ошибка"));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(text, QStringLiteral("Неверный пароль"));
+}
+
+void TestComponents::fileOpeningFills_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("read by the window's opening") << true;
+    QTest::newRow("read through the reader") << false;
+}
+
+void TestComponents::fileOpeningFills()
+{
+    QFETCH(bool, handedOver);
+    OpeningFixture f;
+    const QString path = f.write(QStringLiteral("editor.ini"), QStringLiteral("read"));
+    const quint64 before = f.opening.generation();
+
+    f.opening.open(path, handedOver ? std::make_shared<const IniSnapshot>(path) : nullptr,
+                   f.fill());
+    QCOMPARE(f.opening.path(), path);
+    QVERIFY(f.opening.generation() != before);
+    if (!handedOver) {
+        // Meanwhile the editor says what it waits for and takes no input.
+        QVERIFY(f.opening.isLoading());
+        QVERIFY(!f.opening.isOpen());
+        QVERIFY(f.covered());
+        QCOMPARE(f.cover()->text(), QStringLiteral("Загрузка файла «editor.ini»…"));
+        QVERIFY(f.filled.isEmpty());
+    }
+    QTRY_COMPARE(f.filled, QStringList { QStringLiteral("read") });
+    QVERIFY(f.opening.isOpen());
+    QVERIFY(!f.opening.isLoading());
+    QVERIFY(!f.covered());
+    QVERIFY(f.editor->isEnabled());
+
+    f.opening.close();
+    QVERIFY(f.opening.path().isEmpty());
+    QVERIFY(!f.opening.isOpen());
+}
+
+void TestComponents::fileOpeningDropsAStaleAnswer_data()
+{
+    QTest::addColumn<bool>("openedAgain");
+    QTest::newRow("opened again on another file") << true;
+    QTest::newRow("closed") << false;
+}
+
+void TestComponents::fileOpeningDropsAStaleAnswer()
+{
+    QFETCH(bool, openedAgain);
+    OpeningFixture f;
+    const QString first = f.write(QStringLiteral("first.ini"), QStringLiteral("first"));
+    const QString second = f.write(QStringLiteral("second.ini"), QStringLiteral("second"));
+    HeldRead held(first);
+
+    f.opening.open(first, nullptr, f.fill());
+    QVERIFY(f.opening.isLoading());
+    if (openedAgain) {
+        f.opening.open(second, nullptr, f.fill());
+        QTRY_COMPARE(f.filled, QStringList { QStringLiteral("second") });
+    } else {
+        f.opening.close();
+        QVERIFY(!f.opening.isLoading());
+        QVERIFY(!f.covered());
+    }
+    // The first file answers late: what is open stays as it is.
+    held.release();
+    QTRY_VERIFY(held.answered());
+    QCOMPARE(f.filled, openedAgain ? QStringList { QStringLiteral("second") } : QStringList());
+    QCOMPARE(f.opening.path(), openedAgain ? second : QString());
+    QCOMPARE(f.opening.isOpen(), openedAgain);
+    QVERIFY(!f.opening.isLoading());
+    QVERIFY(!f.covered());
+}
+
+void TestComponents::fileOpeningUnreadable_data()
+{
+    QTest::addColumn<bool>("byTheWindow");
+    QTest::newRow("the window's opening had no answer") << true;
+    QTest::newRow("no answer within the reader's bound") << false;
+}
+
+void TestComponents::fileOpeningUnreadable()
+{
+    QFETCH(bool, byTheWindow);
+    OpeningFixture f;
+    const QString path = f.write(QStringLiteral("hung.ini"), QStringLiteral("late"));
+    HeldRead held(path);
+    FileReader &reader = FileReader::instance();
+    reader.setBound(200);
+    const auto restore = qScopeGuard([&] { reader.setBound(0); });
+
+    if (byTheWindow)
+        f.opening.openUnreadable(path);
+    else
+        f.opening.open(path, nullptr, f.fill());
+    QTRY_VERIFY(f.opening.isUnreadable());
+    // Nothing may be saved over a file that was not read; the editor says why.
+    QVERIFY(!f.opening.isOpen());
+    QVERIFY(!f.opening.isLoading());
+    QCOMPARE(f.opening.path(), path);
+    QVERIFY(f.covered());
+    QVERIFY(f.cover()->text().contains(QStringLiteral("не отвечает")));
+    QVERIFY(f.cover()->text().contains(path));
+
+    // The file answers after all: the editor stays as it was told, until it is opened again.
+    held.release();
+    QTRY_VERIFY(held.answered());
+    QVERIFY(f.filled.isEmpty());
+    QVERIFY(f.opening.isUnreadable());
+    QVERIFY(f.covered());
+
+    f.opening.close();
+    QVERIFY(!f.opening.isUnreadable());
+    QVERIFY(!f.covered());
+    QVERIFY(f.editor->isEnabled());
+}
+
+namespace {
+
+QString savePicture(const QTemporaryDir &dir, const QString &name, const QColor &colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(name);
+    return image.save(path) ? path : QString();
+}
+
+// The decode loadPicture() asks the reader for, held.
+struct HeldDecode : HeldRequest<QImage>
+{
+    HeldDecode(const QString &path, const QSize &size)
+        : HeldRequest(QStringLiteral("entry-picture:%1x%2:").arg(size.width()).arg(size.height())
+                          + path,
+                      [path, size] { return EntryTile::decodePicture(path, size); })
+    { }
+};
+
+QColor centreColour(EntryTile &tile)
+{
+    return tile.grab().toImage().pixelColor(tile.width() / 2, tile.height() / 2);
+}
+
+} // namespace
+
+void TestComponents::entryTilePictureComesWhenDecoded()
+{
+    QTemporaryDir dir;
+    const QString red = savePicture(dir, QStringLiteral("red.png"), Qt::red);
+    EntryTile tile;
+    tile.resize(120, 90);
+    HeldDecode held(red, tile.size());
+
+    tile.loadPicture(red);
+    // The screen goes on while the picture is decoded; the tile shows it when it comes.
+    QVERIFY(tile.isLoadingPicture());
+    QVERIFY(!tile.hasPicture());
+    QCOMPARE(tile.picturePath(), red);
+    held.release();
+    QTRY_VERIFY(tile.hasPicture());
+    QVERIFY(!tile.isLoadingPicture());
+    QCOMPARE(centreColour(tile), QColor(Qt::red));
+
+    // An empty path leaves the tile without picture.
+    tile.loadPicture(QString());
+    QVERIFY(!tile.hasPicture());
+    QVERIFY(!tile.isLoadingPicture());
+    QVERIFY(tile.picturePath().isEmpty());
+}
+
+void TestComponents::entryTileDropsAStalePicture_data()
+{
+    QTest::addColumn<bool>("anotherPicture");
+    QTest::newRow("another picture asked for") << true;
+    QTest::newRow("picture cleared") << false;
+}
+
+void TestComponents::entryTileDropsAStalePicture()
+{
+    QFETCH(bool, anotherPicture);
+    QTemporaryDir dir;
+    const QString red = savePicture(dir, QStringLiteral("red.png"), Qt::red);
+    const QString blue = savePicture(dir, QStringLiteral("blue.png"), Qt::blue);
+    EntryTile tile;
+    tile.resize(120, 90);
+    HeldDecode held(red, tile.size());
+
+    tile.loadPicture(red);
+    if (anotherPicture) {
+        tile.loadPicture(blue);
+        QTRY_VERIFY(tile.hasPicture());
+    } else {
+        tile.clearPicture();
+        QVERIFY(!tile.isLoadingPicture());
+    }
+    // The first picture is decoded late: the tile keeps what it was last asked for.
+    held.release();
+    QTRY_VERIFY(held.answered());
+    QVERIFY(!tile.isLoadingPicture());
+    QCOMPARE(tile.hasPicture(), anotherPicture);
+    QCOMPARE(tile.picturePath(), anotherPicture ? blue : QString());
+    if (anotherPicture)
+        QCOMPARE(centreColour(tile), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestComponents)

@@ -90,7 +90,7 @@ void ScheduleTest::init()
 
 QString ScheduleTest::write(const QByteArray &bytes)
 {
-    const QString path = m_dir->filePath("file.ini");
+    QString path = m_dir->filePath("file.ini");
     if (!TestSupport::writeBytes(path, bytes))
         QTest::qFail("the test file cannot be written", __FILE__, __LINE__);
     return path;

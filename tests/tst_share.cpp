@@ -322,7 +322,7 @@ void ShareTest::readerAnswers()
         QStringLiteral("answers"), [] { return QStringLiteral("content"); }, &receiver,
         [&](std::optional<QString> a) {
             called = true;
-            answer = a;
+            answer = std::move(a);
         });
     // Never at once: the answer comes through the event loop.
     QVERIFY(!called);
@@ -1000,7 +1000,7 @@ void ShareTest::settingsWindowDuringHang()
 
 QString ShareTest::settingsFilesOn(HangingShare &share)
 {
-    const QString shared = share.path() + QStringLiteral("/vitrina.ini");
+    QString shared = share.path() + QStringLiteral("/vitrina.ini");
     if (!writeSettings(Platform::inProgramFolder(QStringLiteral("filesetting.ini")),
                        "[file]\nfiledir=" + shared.toUtf8() + "\n[ini]\nfile=1\n")
         || !writeSettings(share.backing() + QStringLiteral("/vitrina.ini"),

@@ -1,5 +1,7 @@
 #include "components/entrytile.h"
 
+#include "model/filereader.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QEnterEvent>
 #include <QImageReader>
@@ -24,8 +26,29 @@ EntryTile::EntryTile(QWidget *parent) : QWidget(parent)
 
 bool EntryTile::setPicture(const QString &path)
 {
-    setPictureImage(decodePicture(path, size()));
+    clearPicture();
+    showPicture(decodePicture(path, size()));
     return hasPicture();
+}
+
+void EntryTile::loadPicture(const QString &path)
+{
+    clearPicture();
+    if (path.isEmpty())
+        return;
+    m_picturePath = path;
+    m_pictureLoading = true;
+    const QSize tileSize = size();
+    FileReader::instance().request<QImage>(
+        QStringLiteral("entry-picture:%1x%2:").arg(tileSize.width()).arg(tileSize.height()) + path,
+        [path, tileSize] { return decodePicture(path, tileSize); }, this,
+        [this, request = m_pictureRequest](std::optional<QImage> image) {
+            if (request != m_pictureRequest)
+                return;
+            m_pictureLoading = false;
+            if (image)
+                showPicture(*image);
+        });
 }
 
 QImage EntryTile::decodePicture(const QString &path, const QSize &size)
@@ -55,7 +78,7 @@ QImage EntryTile::decodePicture(const QString &path, const QSize &size)
     return image;
 }
 
-void EntryTile::setPictureImage(const QImage &image)
+void EntryTile::showPicture(const QImage &image)
 {
     m_picture = image;
     update();
@@ -63,6 +86,9 @@ void EntryTile::setPictureImage(const QImage &image)
 
 void EntryTile::clearPicture()
 {
+    ++m_pictureRequest;
+    m_pictureLoading = false;
+    m_picturePath.clear();
     m_picture = QImage();
     update();
 }

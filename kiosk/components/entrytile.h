@@ -27,16 +27,24 @@ public:
 
     explicit EntryTile(QWidget *parent = nullptr);
 
-    // Decodes the picture at the tile's size, scaled to cover it. False (and no picture) when
-    // the file is missing or cannot be read.
+    // Decodes the picture at the tile's size, scaled to cover it, on the calling thread. False
+    // (and no picture) when the file is missing or cannot be read.
     bool setPicture(const QString &path);
-    // The decoding alone, safe on any thread: a file on a share that stops answering is
-    // decoded away from the screen, and its result handed to setPictureImage().
+    // The same decoding on the reader, so that a file on a share that stops answering never
+    // holds the screen: the tile shows its text at once and the picture when it comes (a
+    // decode of the same picture at the same size is joined). One that cannot be read, or not
+    // within the reader's bound, leaves the tile without picture, without a word. An empty
+    // path only clears the picture.
+    void loadPicture(const QString &path);
+    // The decoding alone, safe on any thread.
     static QImage decodePicture(const QString &path, const QSize &size);
-    // A picture decoded for this tile's size; a null one leaves the tile without picture.
-    void setPictureImage(const QImage &image);
+    // No picture, and none that is still on its way.
     void clearPicture();
     bool hasPicture() const { return !m_picture.isNull(); }
+    // loadPicture()'s decode has not answered yet.
+    bool isLoadingPicture() const { return m_pictureLoading; }
+    // What the last loadPicture() asked for; empty after clearPicture() or setPicture().
+    QString picturePath() const { return m_picturePath; }
 
     void setText(const QString &html);
     QString text() const { return m_html; }
@@ -71,10 +79,15 @@ private:
     };
 
     void setState(State state);
+    void showPicture(const QImage &image);
 
     Document m_document;
     QString m_html;
     QImage m_picture;
+    QString m_picturePath;
+    // Each load and clearing; an answer for an earlier one is dropped.
+    quint64 m_pictureRequest = 0;
+    bool m_pictureLoading = false;
     Colours m_colours;
     State m_state = State::Normal;
 };

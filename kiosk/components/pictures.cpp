@@ -136,7 +136,7 @@ void decodeStretchedAllLater(const QStringList &paths, const QSize &size, QObjec
     QHash<QString, TileCache::Kept> kept;
     for (const QString &path : std::as_const(files)) {
         if (auto k = tileCache().peek({ path, size }))
-            kept.insert(path, std::move(*k));
+            kept.emplace(path, std::move(*k));
     }
     if (kept.size() < files.size())
         cancelPrefetch();

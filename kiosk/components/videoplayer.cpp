@@ -68,9 +68,11 @@ libvlc_instance_t *VideoPlayer::instance()
     const QStringList arguments =
         instanceArguments.isEmpty() ? defaultInstanceArguments() : instanceArguments;
     std::vector<QByteArray> bytes;
+    bytes.reserve(arguments.size());
     for (const QString &argument : arguments)
         bytes.push_back(argument.toLocal8Bit());
     std::vector<const char *> argv;
+    argv.reserve(bytes.size());
     for (const QByteArray &b : bytes)
         argv.push_back(b.constData());
     sharedInstance = libvlc_new(int(argv.size()), argv.data());

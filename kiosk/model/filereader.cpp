@@ -50,7 +50,9 @@ void requestIni(const QString &path, QObject *context,
     FileReader::instance().request<Snapshot>(
         QStringLiteral("ini:") + path, [path] { return std::make_shared<const IniSnapshot>(path); },
         context,
-        [done = std::move(done)](std::optional<Snapshot> file) { done(file.value_or(nullptr)); });
+        [done = std::move(done)](const std::optional<Snapshot> &file) {
+            done(file.value_or(nullptr));
+        });
 }
 
 void FileReader::setBound(int milliseconds)
@@ -62,7 +64,7 @@ std::shared_ptr<FileReader::Job> FileReader::jobFor(const QString &key,
                                                     std::function<std::any()> work)
 {
     // Only work still running is joined: an answer already given is not handed out again.
-    if (const auto running = m_jobs.value(key)) {
+    if (auto running = m_jobs.value(key)) {
         std::lock_guard lock(running->mutex);
         if (!running->done)
             return running;
