@@ -809,6 +809,19 @@ void AccessTest::staysInFrontUnderWindowManager()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!readSpy().isEmpty(), 5000);
     QCOMPARE(actives.first(), front);
+    // The main window's state as the manager keeps it: minimised or hidden, it may leave the
+    // focus on the site view over it.
+    QProcess stateSpy;
+    stateSpy.start(
+        QStringLiteral("xprop"),
+        { QStringLiteral("-spy"), QStringLiteral("-id"), main, QStringLiteral("WM_STATE") });
+    QVERIFY(stateSpy.waitForStarted(5000));
+    auto stopStateSpy = qScopeGuard([&] {
+        stateSpy.kill();
+        stateSpy.waitForFinished(5000);
+    });
+    QByteArray states;
+    QTRY_VERIFY_WITH_TIMEOUT(!(states += stateSpy.readAllStandardOutput()).isEmpty(), 5000);
 
     QWidget other;
     QElapsedTimer away;
@@ -828,12 +841,20 @@ void AccessTest::staysInFrontUnderWindowManager()
     // between the kiosk's windows on the way is no fault, ending on the wrong one is).
     const auto cameBack = [&] {
         readSpy();
-        const bool left =
+        states += stateSpy.readAllStandardOutput();
+        const qsizetype away =
+            std::max({ states.lastIndexOf("Iconic"), states.lastIndexOf("Withdrawn"),
+                       states.lastIndexOf("not found") });
+        const bool focusLeft =
             std::any_of(actives.cbegin() + 1, actives.cend(),
                         [&](const QString &active) { return active != front && active != main; });
-        return left && actives.last() == front;
+        // Away (hidden, or the focus on another program's window), then the main window shown
+        // again and the focus on the kiosk's window that held it.
+        return (away >= 0 || focusLeft) && states.lastIndexOf("Normal") > away
+            && actives.last() == front;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(cameBack(), qPrintable(actives.join(u' ')), 6000);
+    QTRY_VERIFY2_WITH_TIMEOUT(cameBack(),
+                              qPrintable(actives.join(u' ') + u' ' + states.simplified()), 6000);
     qInfo("in front again after %lld ms (active windows: %s)", away.elapsed(),
           qPrintable(actives.join(u' ')));
     QCOMPARE(xdotool({ QStringLiteral("getactivewindow") }), front);

@@ -123,8 +123,16 @@ bool FrontKeeper::needsRestore() const
 
 void FrontKeeper::restore()
 {
-    if (!needsRestore())
+    if (!needsRestore()) {
+        // The manager may have given the focus to the main window it mapped again after the
+        // program asked for the one over it: asked once more, never again after that.
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (m_focusTarget && m_focusTarget->isVisible() && focus
+            && focus != m_focusTarget->windowHandle())
+            m_focusTarget->activateWindow();
+        m_focusTarget = nullptr;
         return;
+    }
     // A window the manager unmapped ("show desktop") cannot be activated; mapped anew, it
     // is the manager's to show again.
     if (!isExposed())
@@ -143,6 +151,7 @@ void FrontKeeper::restore()
     }
     // One request, once every window is asked for: Qt activates a window only once it is mapped.
     focus->activateWindow();
+    m_focusTarget = focus;
     // The manager may not grant it at the first asking.
     m_timer->start(DelayMs * 3);
 }

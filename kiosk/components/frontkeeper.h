@@ -35,4 +35,6 @@ private:
     QPointer<QWidget> m_window;
     QTimer *m_timer = nullptr;
     QPointer<QWindow> m_lastFocus;
+    // The window the last restore gave the focus to, until the next look.
+    QPointer<QWidget> m_focusTarget;
 };
