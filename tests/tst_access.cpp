@@ -16,6 +16,8 @@
 #include "windows.h"
 #include "xdotoolsupport.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -772,14 +774,58 @@ void AccessTest::staysInFrontUnderWindowManager()
     QTRY_VERIFY_WITH_TIMEOUT(!(main = windowOf(pid, QStringLiteral("Tablo"))).isEmpty(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), main, 10000);
 
+    // The window holding the focus before the visitor's act holds it again afterwards: the
+    // site view, when open (the manager gives it the focus on opening), else the main window.
+    QString front = main;
     if (siteView) {
         how.chop(11);
         // The site button, at the top left of the screen's buttons.
         clickAt(main, QPoint(470, 84));
-        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid, QStringLiteral("Tablo site view")).isEmpty(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(front = windowOf(pid, QStringLiteral("Tablo site view"))).isEmpty(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({ QStringLiteral("getactivewindow") }), front, 10000);
     }
+    // Every change of the active window, from the value before the visitor's act on: a look
+    // now and then could come before the manager took the kiosk away, or miss the focus
+    // passing between the kiosk's windows.
+    QProcess spy;
+    spy.start(
+        QStringLiteral("xprop"),
+        { QStringLiteral("-root"), QStringLiteral("-spy"), QStringLiteral("_NET_ACTIVE_WINDOW") });
+    QVERIFY(spy.waitForStarted(5000));
+    auto stopSpy = qScopeGuard([&] {
+        spy.kill();
+        spy.waitForFinished(5000);
+    });
+    QStringList actives;
+    const auto readSpy = [&] {
+        while (spy.canReadLine()) {
+            const QByteArray line = spy.readLine().trimmed();
+            const qsizetype hex = line.lastIndexOf("0x");
+            actives << (hex < 0 ? QString()
+                                : QString::number(line.mid(hex + 2).toULongLong(nullptr, 16)));
+        }
+        return actives;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!readSpy().isEmpty(), 5000);
+    QCOMPARE(actives.first(), front);
+    // The main window's state as the manager keeps it: minimised or hidden, it may leave the
+    // focus on the site view over it.
+    QProcess stateSpy;
+    stateSpy.start(
+        QStringLiteral("xprop"),
+        { QStringLiteral("-spy"), QStringLiteral("-id"), main, QStringLiteral("WM_STATE") });
+    QVERIFY(stateSpy.waitForStarted(5000));
+    auto stopStateSpy = qScopeGuard([&] {
+        stateSpy.kill();
+        stateSpy.waitForFinished(5000);
+    });
+    QByteArray states;
+    QTRY_VERIFY_WITH_TIMEOUT(!(states += stateSpy.readAllStandardOutput()).isEmpty(), 5000);
+
     QWidget other;
+    QElapsedTimer away;
+    away.start();
     if (how == "iconify") {
         xdotool({ QStringLiteral("windowminimize"), main });
     } else if (how == "desktop") {
@@ -791,15 +837,27 @@ void AccessTest::staysInFrontUnderWindowManager()
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         xdotool({ QStringLiteral("windowactivate"), QString::number(other.winId()) });
     }
-    // Away for a moment at most: then visible, full screen and in front again (the site view,
-    // when open, over the main window and maybe holding the focus).
-    const auto inFront = [&] {
-        const QString active = xdotool({ QStringLiteral("getactivewindow") });
-        return active == main
-            || (siteView && active == windowOf(pid, QStringLiteral("Tablo site view")));
+    // Away for a moment at most: then in front again, the focus back where it was (passing
+    // between the kiosk's windows on the way is no fault, ending on the wrong one is).
+    const auto cameBack = [&] {
+        readSpy();
+        states += stateSpy.readAllStandardOutput();
+        const qsizetype away =
+            std::max({ states.lastIndexOf("Iconic"), states.lastIndexOf("Withdrawn"),
+                       states.lastIndexOf("not found") });
+        const bool focusLeft =
+            std::any_of(actives.cbegin() + 1, actives.cend(),
+                        [&](const QString &active) { return active != front && active != main; });
+        // Away (hidden, or the focus on another program's window), then the main window shown
+        // again and the focus on the kiosk's window that held it.
+        return (away >= 0 || focusLeft) && states.lastIndexOf("Normal") > away
+            && actives.last() == front;
     };
-    // Each look asks xdotool a few times, which takes its while on a busy machine.
-    QTRY_VERIFY_WITH_TIMEOUT(inFront(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(cameBack(),
+                              qPrintable(actives.join(u' ') + u' ' + states.simplified()), 6000);
+    qInfo("in front again after %lld ms (active windows: %s)", away.elapsed(),
+          qPrintable(actives.join(u' ')));
+    QCOMPARE(xdotool({ QStringLiteral("getactivewindow") }), front);
     // The site view may hold the front before the main window under it is mapped again.
     QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid, QStringLiteral("Tablo")).isEmpty(), 10000);
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), main });

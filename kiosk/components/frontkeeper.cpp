@@ -63,6 +63,12 @@ FrontKeeper::FrontKeeper(QWidget *window) : QObject(window), m_window(window)
     m_timer->setInterval(DelayMs);
     connect(m_timer, &QTimer::timeout, this, &FrontKeeper::restore);
     window->installEventFilter(this);
+    // The program's window that held the focus last gets it back; asking for the main window
+    // while a window over it is mapped again would pass the focus back and forth between them.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (focus)
+            m_lastFocus = focus;
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive)
@@ -92,8 +98,9 @@ bool FrontKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void FrontKeeper::scheduleRestore()
 {
+    // The retries' longer interval must not slow the answer to the next time it is put away.
     if (m_window && !QCoreApplication::closingDown())
-        m_timer->start();
+        m_timer->start(DelayMs);
 }
 
 bool FrontKeeper::isExposed() const
@@ -116,22 +123,35 @@ bool FrontKeeper::needsRestore() const
 
 void FrontKeeper::restore()
 {
-    if (!needsRestore())
+    if (!needsRestore()) {
+        // The manager may have given the focus to the main window it mapped again after the
+        // program asked for the one over it: asked once more, never again after that.
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (m_focusTarget && m_focusTarget->isVisible() && focus
+            && focus != m_focusTarget->windowHandle())
+            m_focusTarget->activateWindow();
+        m_focusTarget = nullptr;
         return;
+    }
     // A window the manager unmapped ("show desktop") cannot be activated; mapped anew, it
     // is the manager's to show again.
     if (!isExposed())
         m_window->hide();
-    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen
-                             | Qt::WindowActive);
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized)
+                             | Qt::WindowFullScreen);
     m_window->show();
     m_window->raise();
-    m_window->activateWindow();
     // The windows over it come back with it, in front of it.
+    QWidget *focus = m_window;
     for (QWidget *own : ownWindowsShown(m_window)) {
         if (isUnmapped(own) || own->isMinimized())
             mapAgain(own);
+        if (own->windowHandle() && own->windowHandle() == m_lastFocus)
+            focus = own;
     }
+    // One request, once every window is asked for: Qt activates a window only once it is mapped.
+    focus->activateWindow();
+    m_focusTarget = focus;
     // The manager may not grant it at the first asking.
     m_timer->start(DelayMs * 3);
 }
