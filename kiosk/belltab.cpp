@@ -2,13 +2,11 @@
 
 #include "common/inistore.h"
 #include "components/dialogs.h"
-#include "components/fileanswer.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -129,25 +127,7 @@ void BellTab::close()
 
 bool BellTab::write(std::function<bool(IniStore &)> operation)
 {
-    if (!m_file.isOpen())
-        return false;
-    const QString path = m_file.path();
-    const quint64 opening = m_file.generation();
-    QPointer<BellTab> self(this);
-    const std::optional<bool> written =
-        FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
-            IniStore file(path);
-            return operation(file);
-        });
-    if (!self || opening != m_file.generation())
-        return false;
-    if (!written) {
-        showMessage(window(), WriteQueue::lateText(path));
-        return true;
-    }
-    if (!*written)
-        showMessage(window(), ScheduleEditor::writeFailedText(path));
-    return *written;
+    return m_file.write(std::move(operation), ScheduleEditor::writeFailedText(m_file.path()));
 }
 
 QList<BellPair> BellTab::pairs() const

@@ -2,7 +2,6 @@
 
 #include "common/inistore.h"
 #include "components/dialogs.h"
-#include "components/fileanswer.h"
 #include "components/fileopening.h"
 #include "components/maskedit.h"
 #include "model/schedulewriter.h"
@@ -12,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -120,25 +118,7 @@ void ScheduleTab::close()
 
 bool ScheduleTab::write(std::function<bool(IniStore &)> operation)
 {
-    if (!m_file.isOpen())
-        return false;
-    const QString path = m_file.path();
-    const quint64 opening = m_file.generation();
-    QPointer<ScheduleTab> self(this);
-    const std::optional<bool> written =
-        FileAnswer::awaitWrite<bool>(window(), path, [path, operation = std::move(operation)] {
-            IniStore file(path);
-            return operation(file);
-        });
-    if (!self || opening != m_file.generation())
-        return false;
-    if (!written) {
-        showMessage(window(), WriteQueue::lateText(path));
-        return true;
-    }
-    if (!*written)
-        tellWriteFailed();
-    return *written;
+    return m_file.write(std::move(operation), ScheduleEditor::writeFailedText(m_file.path()));
 }
 
 ScheduleTab::Page ScheduleTab::page(int n) const
@@ -259,11 +239,6 @@ int ScheduleTab::selectedRow(const Page &p) const
 {
     const QModelIndexList rows = p.list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void ScheduleTab::tellWriteFailed()
-{
-    showMessage(window(), ScheduleEditor::writeFailedText(m_file.path()));
 }
 
 void ScheduleTab::warn(const QString &text)

@@ -96,7 +96,6 @@ private:
     // The section as the page shows it, numbered by its position.
     ScheduleSection sectionOf(const Page &p) const;
     int selectedRow(const Page &p) const;
-    void tellWriteFailed();
     void warn(const QString &text);
 
     int m_hostHeight = DefaultHostHeight;

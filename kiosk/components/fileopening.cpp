@@ -1,8 +1,13 @@
 #include "components/fileopening.h"
 
+#include "common/inistore.h"
+#include "components/dialogs.h"
+#include "components/fileanswer.h"
 #include "components/loadingcover.h"
 #include "model/filereader.h"
+#include "model/writequeue.h"
 
+#include <QPointer>
 #include <QWidget>
 
 FileOpening::FileOpening(QWidget *editor) : m_editor(editor)
@@ -59,4 +64,29 @@ void FileOpening::close()
     if (m_cover)
         m_cover->uncover();
     m_path.clear();
+}
+
+bool FileOpening::write(std::function<bool(IniStore &)> operation, const QString &failedText)
+{
+    if (!isOpen())
+        return false;
+    const QString path = m_path;
+    const quint64 opening = m_generation;
+    // The editor (and this opening with it) may go while its window waits.
+    const QPointer<QWidget> editor(m_editor);
+    QWidget *window = m_editor->window();
+    const std::optional<bool> written =
+        FileAnswer::awaitWrite<bool>(window, path, [path, operation = std::move(operation)] {
+            IniStore file(path);
+            return operation(file);
+        });
+    if (!editor || opening != m_generation)
+        return false;
+    if (!written) {
+        showMessage(window, WriteQueue::lateText(path));
+        return true;
+    }
+    if (!*written)
+        showMessage(window, failedText);
+    return *written;
 }

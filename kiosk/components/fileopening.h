@@ -6,6 +6,7 @@
 #include <memory>
 
 class IniSnapshot;
+class IniStore;
 class LoadingCover;
 class QWidget;
 
@@ -39,6 +40,12 @@ public:
     // Changes at every opening and closing: what an editor kept from an earlier one (a
     // write's answer) is dropped when this no longer matches.
     quint64 generation() const { return m_generation; }
+
+    // Runs operation on the open file off the screen's thread while the editor's window
+    // waits for it (the write queue). A write that did not come back in time is told and
+    // counts as done; one that failed shows failedText. False when nothing is open, when the
+    // operation failed, or when the editor went or another opening came meanwhile.
+    bool write(std::function<bool(IniStore &)> operation, const QString &failedText);
 
 private:
     LoadingCover *cover();
