@@ -233,6 +233,24 @@ int unnamedThreads()
     return count;
 }
 
+// The calendar on the share with its settings window over it. At the end the share answers
+// again and the calendar is let go before the windows go.
+struct CalendarSettingsOnShare
+{
+    HangingShare share;
+    std::unique_ptr<TFormCalendar> viewer;
+    std::unique_ptr<TFormCalendarSetting> settings;
+
+    CalendarSettingsOnShare() = default;
+    CalendarSettingsOnShare(const CalendarSettingsOnShare &) = delete;
+    CalendarSettingsOnShare &operator=(const CalendarSettingsOnShare &) = delete;
+    ~CalendarSettingsOnShare()
+    {
+        share.release();
+        FormCalendar = nullptr;
+    }
+};
+
 } // namespace
 
 class ShareTest : public QObject
@@ -285,6 +303,8 @@ private:
     // The calendar on dateini.ini and two entry pictures on the share, opened while it
     // answers, with its file read (null when it could not be); why the share is missing.
     QString openCalendarOnShare(HangingShare &share, std::unique_ptr<TFormCalendar> &viewer);
+    // The calendar as above with its settings window, which takes its folder from it.
+    QString openCalendarSettingsOnShare(CalendarSettingsOnShare &fixture);
     // The settings window's files on the share: the locator names vitrina.ini there, with
     // two bell pairs, raspisanie.ini with one section and dateini.ini with one entry; the
     // windows are created anew. Empty when it could not be set up.
@@ -788,6 +808,17 @@ QString ShareTest::openCalendarOnShare(HangingShare &share, std::unique_ptr<TFor
     return {};
 }
 
+QString ShareTest::openCalendarSettingsOnShare(CalendarSettingsOnShare &fixture)
+{
+    if (QString why = openCalendarOnShare(fixture.share, fixture.viewer); !why.isEmpty())
+        return why;
+    if (fixture.viewer) {
+        FormCalendar = fixture.viewer.get();
+        fixture.settings = std::make_unique<TFormCalendarSetting>();
+    }
+    return {};
+}
+
 void ShareTest::calendarOpensAndTicksWhileShareHangs()
 {
     HangingShare share;
@@ -1182,18 +1213,12 @@ void ShareTest::settingsTabsDuringHang()
 // opens with the file; a change made while the share hangs is reported and lands afterwards.
 void ShareTest::calendarSettingsWindowDuringHang()
 {
-    HangingShare share;
-    std::unique_ptr<TFormCalendar> viewer;
-    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
+    CalendarSettingsOnShare fixture;
+    if (const QString why = openCalendarSettingsOnShare(fixture); !why.isEmpty())
         QSKIP(qPrintable(why));
-    QVERIFY(viewer);
-    // The settings window takes its folder from the calendar under it.
-    FormCalendar = viewer.get();
-    auto settings = std::make_unique<TFormCalendarSetting>();
-    auto released = qScopeGuard([&] {
-        share.release();
-        FormCalendar = nullptr;
-    });
+    QVERIFY(fixture.settings);
+    HangingShare &share = fixture.share;
+    const std::unique_ptr<TFormCalendarSetting> &settings = fixture.settings;
     CalendarEditor *editor = settings->Editor;
     const QString backed = share.backing() + QStringLiteral("/dateini.ini");
     const QByteArray before = TestSupport::readBytes(backed);
@@ -1253,18 +1278,12 @@ void ShareTest::calendarSettingsWindowDuringHang()
 // and answering again the picture as the calendar's tile shows it.
 void ShareTest::calendarPreviewWaitsForNoHungPicture()
 {
-    HangingShare share;
-    std::unique_ptr<TFormCalendar> viewer;
-    if (const QString why = openCalendarOnShare(share, viewer); !why.isEmpty())
+    CalendarSettingsOnShare fixture;
+    if (const QString why = openCalendarSettingsOnShare(fixture); !why.isEmpty())
         QSKIP(qPrintable(why));
-    QVERIFY(viewer);
-    // The settings window takes its folder from the calendar under it.
-    FormCalendar = viewer.get();
-    auto settings = std::make_unique<TFormCalendarSetting>();
-    auto released = qScopeGuard([&] {
-        share.release();
-        FormCalendar = nullptr;
-    });
+    QVERIFY(fixture.settings);
+    HangingShare &share = fixture.share;
+    const std::unique_ptr<TFormCalendarSetting> &settings = fixture.settings;
     CalendarEditor *editor = settings->Editor;
     settings->show();
     QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoading(), 5000);
