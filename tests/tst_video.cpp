@@ -510,9 +510,12 @@ void VideoTest::fullScreenAndBack()
 
 void VideoTest::fullScreenLetsGoOfHiddenFirstPictures()
 {
+    // The paused and the full-screen films outlast the test: a busy machine must not see them
+    // end, or be moved on by the end-of-file watch, before the last look.
+    QVERIFY(makeClip(m_clips.filePath(QStringLiteral("long.mp4")), 60));
     copyClip(QStringLiteral("a.mp4"));
-    copyClip(QStringLiteral("b.mp4"));
-    copyClip(QStringLiteral("c.mp4"));
+    copyClip(QStringLiteral("b.mp4"), QStringLiteral("long.mp4"));
+    copyClip(QStringLiteral("c.mp4"), QStringLiteral("long.mp4"));
     open();
     waitLoaded();
     // Tile 2 paused in the middle of its film, tiles 1 and 4 hold their first pictures.
