@@ -112,6 +112,8 @@ private slots:
     void closingLeavesNoThreads();
     void badInputStaysResponsive();
     void fourKFilePlaysAndStaysResponsive();
+    void soundCardsListed_data();
+    void soundCardsListed();
 
 private:
     void open();
@@ -988,4 +990,31 @@ void VideoTest::fourKFilePlaysAndStaysResponsive()
 }
 
 QTEST_MAIN(VideoTest)
+// Without a sound card (and no sound server) the player plays silently instead of letting
+// ALSA print its errors at every opening.
+void VideoTest::soundCardsListed_data()
+{
+    QTest::addColumn<QByteArray>("cards");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("none") << QByteArray("--- no soundcards ---\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("one") << QByteArray(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
+                                       "                      HDA Intel PCH at 0xf7f10000 irq 32\n")
+                         << true;
+    QTest::newRow("HDMI and USB") << QByteArray(
+        " 0 [HDMI           ]: HDA-Intel - HDA ATI HDMI\n"
+        "                      HDA ATI HDMI at 0xfe960000 irq 40\n"
+        " 1 [Device         ]: USB-Audio - USB Audio Device\n"
+        "                      C-Media USB Audio Device at usb-0000:00:14.0-2\n")
+                                  << true;
+    QTest::newRow("garbage") << QByteArray("\x00\x01[ ]: 7 cards\n", 15) << false;
+}
+
+void VideoTest::soundCardsListed()
+{
+    QFETCH(QByteArray, cards);
+    QFETCH(bool, listed);
+    QCOMPARE(VideoPlayer::listsSoundCard(cards), listed);
+}
+
 #include "tst_video.moc"

@@ -1,8 +1,10 @@
 #include "components/videoplayer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <vlc/vlc.h>
@@ -50,10 +52,42 @@ QStringList VideoPlayer::defaultInstanceArguments()
         // fraction of the default bicubic and looks the same at these sizes.
         arguments << QStringLiteral("--no-xlib") << QStringLiteral("--vout=xcb_x11")
                   << QStringLiteral("--swscale-mode=0");
+        // With nothing to play sound on, libVLC's ALSA output lists every device ALSA's
+        // configuration names, and ALSA prints errors for each: some 2,000 lines on stderr
+        // (the journal) at every opening of the video screen, for nothing heard.
+        if (!canPlaySound())
+            arguments << QStringLiteral("--aout=adummy");
     } else {
         arguments << QStringLiteral("--vout=vdummy") << QStringLiteral("--aout=adummy");
     }
     return arguments;
+}
+
+bool VideoPlayer::listsSoundCard(const QByteArray &asoundCards)
+{
+    // "/proc/asound/cards": " 0 [PCH            ]: HDA-Intel - HDA Intel PCH" and a second
+    // line per card; "--- no soundcards ---" without one.
+    static const QRegularExpression card(QStringLiteral("^\\s*\\d+\\s*\\["),
+                                         QRegularExpression::MultilineOption);
+    return card.match(QString::fromLatin1(asoundCards)).hasMatch();
+}
+
+bool VideoPlayer::canPlaySound()
+{
+#ifdef Q_OS_LINUX
+    // A sound server of the session (PulseAudio, or PipeWire speaking its protocol) plays
+    // on whatever it has, Bluetooth and network sinks too.
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/pulse/native")))
+        return true;
+    // A proc file: read whole at once, it never hangs.
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    return cards.open(QIODevice::ReadOnly) && listsSoundCard(cards.readAll());
+#else
+    return true;
+#endif
 }
 
 void VideoPlayer::setInstanceArguments(const QStringList &arguments)

@@ -26,8 +26,14 @@ public:
     // The arguments of the program's libVLC instance; only before the first player exists.
     // Empty: the program's defaults (X11 video output, or none without an X11 display).
     static void setInstanceArguments(const QStringList &arguments);
-    // The program's defaults: X11 video output, or none without an X11 display.
+    // The program's defaults: X11 video output, or none without an X11 display; no sound
+    // output where nothing can play sound.
     static QStringList defaultInstanceArguments();
+    // Whether the machine has something to play sound on: a sound server of the session or
+    // a sound card (Linux; elsewhere always).
+    static bool canPlaySound();
+    // Whether the text of /proc/asound/cards lists a card.
+    static bool listsSoundCard(const QByteArray &asoundCards);
     // The program's instance, made at the first call; null when libVLC cannot start.
     static libvlc_instance_t *instance();
     // Hands memory freed by destroyed players back to the system.
