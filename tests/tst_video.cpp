@@ -989,7 +989,6 @@ void VideoTest::fourKFilePlaysAndStaysResponsive()
     QVERIFY(!m_form->player(1));
 }
 
-QTEST_MAIN(VideoTest)
 // Without a sound card (and no sound server) the player plays silently instead of letting
 // ALSA print its errors at every opening.
 void VideoTest::soundCardsListed_data()
@@ -1016,5 +1015,7 @@ void VideoTest::soundCardsListed()
     QFETCH(bool, listed);
     QCOMPARE(VideoPlayer::listsSoundCard(cards), listed);
 }
+
+QTEST_MAIN(VideoTest)
 
 #include "tst_video.moc"
