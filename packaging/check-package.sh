@@ -222,7 +222,16 @@ done
 kill -TERM "${pids[0]}"
 wait "${pids[0]}" || true
 pids=()
-! kill -0 "$pause" 2>/dev/null || { kill "$pause"; fail "the session's pause outlived it"; }
+# The killed pause is reaped by whoever adopts it a moment after the session ends: until
+# then it is there as a zombie, or not yet dead. Alive after two seconds, it outlived it.
+pause_alive() {
+    kill -0 "$pause" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$pause/stat" 2>/dev/null)" != Z ]
+}
+for _ in $(seq 20); do
+    pause_alive || break
+    sleep 0.1
+done
+! pause_alive || { kill "$pause"; fail "the session's pause outlived it"; }
 expected_calls="xset s off s noblank -dpms
 systemctl --user import-environment DISPLAY XAUTHORITY
 systemctl --user start tablo.service
